@@ -1,0 +1,7 @@
+// Vorn core: the abstract renderer and the math and scene classes that go
+// with it. Link Vorn::Engine3D and one back-end (e.g. Vorn::OpenGL).
+#pragma once
+
+#include <Vorn/Core/Matrix.h>
+#include <Vorn/Core/Quaternion.h>
+#include <Vorn/Core/Renderer.h>

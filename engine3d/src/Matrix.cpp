@@ -1,0 +1,160 @@
+#include <Vorn/Core/Matrix.h>
+
+namespace Vorn {
+
+template <typename T>
+matrix<T>::matrix()
+{
+    identity();
+}
+
+template <typename T>
+matrix<T>::matrix(T m0, T m1, T m2, T m3, T m4, T m5, T m6, T m7, T m8, T m9, T m10, T m11,
+                  T m12, T m13, T m14, T m15)
+    : m{m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15}
+{
+}
+
+template <typename T>
+matrix<T>::matrix(T* p)
+{
+    for (int i = 0; i < 16; ++i)
+        m[i] = p[i];
+}
+
+template <typename T>
+matrix<T>::matrix(matrix& b) : matrix(static_cast<const matrix&>(b))
+{
+}
+
+template <typename T>
+matrix<T>::matrix(const matrix& b)
+{
+    for (int i = 0; i < 16; ++i)
+        m[i] = b.m[i];
+}
+
+template <typename T>
+matrix<T>& matrix<T>::operator=(matrix& b)
+{
+    return *this = static_cast<const matrix&>(b);
+}
+
+template <typename T>
+matrix<T>& matrix<T>::operator=(const matrix& b)
+{
+    for (int i = 0; i < 16; ++i)
+        m[i] = b.m[i];
+    return *this;
+}
+
+template <typename T>
+void matrix<T>::identity()
+{
+    for (int i = 0; i < 16; ++i)
+        m[i] = (i % 5 == 0) ? T(1) : T(0);
+}
+
+template <typename T>
+bool matrix<T>::IsIdentity() const
+{
+    for (int i = 0; i < 16; ++i)
+        if (m[i] != ((i % 5 == 0) ? T(1) : T(0)))
+            return false;
+    return true;
+}
+
+template <typename T>
+bool matrix<T>::operator==(const matrix& b) const
+{
+    for (int i = 0; i < 16; ++i)
+        if (m[i] != b.m[i])
+            return false;
+    return true;
+}
+
+template <typename T>
+void matrix<T>::transformPoint(T* p) const
+{
+    const T x = p[0], y = p[1], z = p[2];
+    for (int i = 0; i < 3; ++i)
+        p[i] = x * m[i] + y * m[4 + i] + z * m[8 + i] + m[12 + i];
+}
+
+template <typename T>
+void matrix<T>::transpose()
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = r + 1; c < 4; ++c) {
+            T t = m[4 * r + c];
+            m[4 * r + c] = m[4 * c + r];
+            m[4 * c + r] = t;
+        }
+}
+
+template <typename T>
+matrix<T> matrix<T>::operator+(const matrix& b) const
+{
+    matrix r(*this);
+    for (int i = 0; i < 16; ++i)
+        r.m[i] += b.m[i];
+    return r;
+}
+
+template <typename T>
+matrix<T> matrix<T>::operator-(const matrix& b) const
+{
+    matrix r(*this);
+    for (int i = 0; i < 16; ++i)
+        r.m[i] -= b.m[i];
+    return r;
+}
+
+template <typename T>
+matrix<T> matrix<T>::operator*(const matrix& b) const
+{
+    matrix r;
+    for (int row = 0; row < 4; ++row)
+        for (int c = 0; c < 4; ++c)
+            r.m[4 * row + c] = m[4 * row] * b.m[c] + m[4 * row + 1] * b.m[4 + c] +
+                               m[4 * row + 2] * b.m[8 + c] + m[4 * row + 3] * b.m[12 + c];
+    return r;
+}
+
+template <typename T>
+matrix<T> matrix<T>::operator*(T s) const
+{
+    matrix r(*this);
+    for (int i = 0; i < 16; ++i)
+        r.m[i] *= s;
+    return r;
+}
+
+template <typename T>
+matrix<T> matrix<T>::translate(T x, T y, T z)
+{
+    matrix r;
+    r.m[12] = x;
+    r.m[13] = y;
+    r.m[14] = z;
+    return r;
+}
+
+template <typename T>
+matrix<T> matrix<T>::scale(T x, T y, T z)
+{
+    return matrix(x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1);
+}
+
+template <typename T>
+matrix<T> matrix<T>::QuaternionMatrix(T x, T y, T z, T w)
+{
+    return matrix(1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w), 0,
+                  2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w), 0,
+                  2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y), 0,
+                  0, 0, 0, 1);
+}
+
+template class matrix<float>;
+
+} // namespace Vorn

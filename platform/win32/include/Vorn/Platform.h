@@ -1,0 +1,72 @@
+// Vorn platform layer: what an application needs around a renderer.
+//
+//  1. HWND window = Vorn::Platform::CreateAppWindow("title", 640, 480);
+//     A real X11 window with the given client size. Without a display the
+//     scripts start Xvfb; DISPLAY must name a server.
+//  2. Hand the window to a renderer's Create, draw frames, and call
+//     PumpEvents() once per frame; it answers false once the user closed a
+//     window.
+//  3. CaptureWindow() reads what was presented (RGBA, top row first);
+//     SavePNG() writes it out.
+//  4. DestroyAppWindow() when the renderer has been deleted.
+//
+// Message boxes never block: every MessageBoxA call is written to stderr,
+// kept in an in-process log that tests read and clear, and handed to the
+// application's handler if one is installed.
+//
+// Test switches hide GL extensions and entry points so that fallback paths
+// run for real, and make chosen platform calls fail.
+#pragma once
+#include <VornWin32/win32.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Vorn {
+namespace Platform {
+
+HWND CreateAppWindow(const char* title, int clientWidth, int clientHeight);
+void DestroyAppWindow(HWND window);
+// Handles pending events of every window; false once a window was closed by
+// the user.
+bool PumpEvents();
+// Current client size, as the X server knows it.
+bool GetClientSize(HWND window, int* width, int* height);
+
+// RGBA pixels of the window's client area, top row first.
+bool CaptureWindow(HWND window, std::vector<uint8_t>& rgba, int* width, int* height);
+bool SavePNG(const char* path, const uint8_t* rgba, int width, int height);
+
+struct MessageBoxRecord {
+    HWND owner;
+    std::string title;
+    std::string text;
+    UINT style;
+};
+const std::vector<MessageBoxRecord>& MessageBoxLog();
+void ClearMessageBoxLog();
+using MessageBoxHandler = std::function<void(const MessageBoxRecord&)>;
+void SetMessageBoxHandler(MessageBoxHandler handler);
+// Whether MessageBoxA also writes its line to stderr (on by default).
+void SetMessageBoxEcho(bool echo);
+
+// Hides an extension (e.g. "GL_ARB_vertex_buffer_object") and the entry points
+// that belong to it. The extension string of the driver can only be changed
+// before the first context of the process; the entry points disappear at once.
+// VORN_HIDE_GL_EXTENSIONS (space-separated names) does the same at start-up.
+void HideGLExtension(const char* name);
+// Hides a single entry point (e.g. "glClientActiveTextureARB").
+void HideGLEntryPoint(const char* name);
+void ShowAllGLExtensions();
+// True when the current context lists the extension and it is not hidden.
+bool HasGLExtension(const char* name);
+
+// Makes a platform call fail from now on ("EnumDisplaySettingsA",
+// "ChangeDisplaySettingsA", "ChoosePixelFormat", "SetPixelFormat",
+// "wglCreateContext"), until cleared.
+void SetFailure(const char* call, bool fail);
+
+} // namespace Platform
+} // namespace Vorn

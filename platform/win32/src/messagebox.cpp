@@ -1,0 +1,67 @@
+// MessageBoxA without a dialog: a headless run has nobody to click OK.
+#include "internal.h"
+
+#include <Vorn/Platform.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace {
+
+std::vector<Vorn::Platform::MessageBoxRecord>& messageLog()
+{
+    static std::vector<Vorn::Platform::MessageBoxRecord> log;
+    return log;
+}
+Vorn::Platform::MessageBoxHandler& handler()
+{
+    static Vorn::Platform::MessageBoxHandler installed;
+    return installed;
+}
+bool echo = true;
+
+std::set<std::string>& failures()
+{
+    static std::set<std::string> calls;
+    return calls;
+}
+
+} // namespace
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    Vorn::Platform::MessageBoxRecord record{owner, caption ? caption : "", text ? text : "", type};
+    if (echo)
+        std::fprintf(stderr, "%s: %s\n", record.title.c_str(), record.text.c_str());
+    messageLog().push_back(record);
+    if (handler())
+        handler()(record);
+    return IDOK;
+}
+
+namespace Vorn {
+namespace Platform {
+
+const std::vector<MessageBoxRecord>& MessageBoxLog() { return messageLog(); }
+void ClearMessageBoxLog() { messageLog().clear(); }
+void SetMessageBoxHandler(MessageBoxHandler h) { handler() = std::move(h); }
+void SetMessageBoxEcho(bool on) { echo = on; }
+
+void SetFailure(const char* call, bool fail)
+{
+    if (!call)
+        return;
+    if (fail)
+        failures().insert(call);
+    else
+        failures().erase(call);
+}
+
+} // namespace Platform
+} // namespace Vorn
+
+bool vorn_platform::failing(const char* call)
+{
+    return failures().count(call) != 0;
+}

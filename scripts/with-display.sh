@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs a command with an X display: the current one, or a private Xvfb that is
+# stopped when the command ends.
+set -euo pipefail
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$@"
+fi
+for n in $(seq 90 130); do
+  [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || break
+done
+Xvfb ":${n}" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do
+  [ -e "/tmp/.X11-unix/X${n}" ] && break
+  sleep 0.1
+done
+export DISPLAY=":${n}"
+"$@"

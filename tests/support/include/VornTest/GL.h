@@ -1,0 +1,37 @@
+// Helpers for tests that need a real window and GL context.
+#pragma once
+#include <Vorn/Platform.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VornTest {
+
+// RGBA of one pixel of the current read buffer; (x, y) from the top-left
+// corner of a viewport of the given height.
+std::array<int, 4> ReadPixel(int x, int y, int height);
+
+// GL state read back as the spec of GL would have it.
+int GetInteger(unsigned int pname);
+float GetFloat(unsigned int pname);
+
+// Titles and texts of the message boxes since the log was last cleared.
+std::vector<std::string> Messages();
+// A window for the test's lifetime; the log is cleared on entry.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    HWND window = nullptr;
+    int width = 64;
+    int height = 64;
+};
+
+// Writes data to a fresh file under the test's temporary folder.
+std::string WriteTempFile(const std::string& name, const void* data, size_t size);
+
+} // namespace VornTest
