@@ -1,5 +1,24 @@
+// PNG files: pngBind decodes, uploads a full mipmap chain and sets the
+// sampling itself.
 #include <Vorn/OpenGL/TextureGL.h>
 
-#include <VornWin32/types.h>
+#include <GL/glpng.h>
 
-long TextureGL::Load_PNG(const char*, unsigned int*) { return E_FAIL; }
+#include <VornWin32/win32.h>
+
+#include <GL/gl.h>
+
+#include <string>
+
+long TextureGL::Load_PNG(const char* fileName, unsigned int* texture)
+{
+    pngInfo info;
+    *texture = pngBind(fileName, PNG_BUILDMIPMAPS, PNG_ALPHA, &info, GL_REPEAT, GL_LINEAR,
+                       GL_LINEAR);
+    if (*texture == 0) {
+        std::string text = std::string("Ce fichier: ") + fileName + " n'existe pas. Load_PNG";
+        MessageBoxA(nullptr, text.c_str(), "Erreur", MB_OK | MB_ICONWARNING);
+        return E_FAIL;
+    }
+    return 0;
+}

@@ -1,0 +1,164 @@
+// pngBind: decoded pixels to a GL texture, resampled to powers of two, with
+// an optional mipmap chain of our own.
+#include <GL/glpng.h>
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace {
+
+// The nearest power of two, as GLU picks it for gluBuild2DMipmaps.
+unsigned int nearestPowerOfTwo(unsigned int value)
+{
+    unsigned int power = 1;
+    while (value > 1) {
+        if (value == 3)
+            return power * 4;
+        value >>= 1;
+        power *= 2;
+    }
+    return power;
+}
+
+// Bilinear, texel centres lined up.
+std::vector<unsigned char> resample(const unsigned char* src, unsigned sw, unsigned sh,
+                                    unsigned dw, unsigned dh, unsigned components)
+{
+    std::vector<unsigned char> out(static_cast<size_t>(dw) * dh * components);
+    for (unsigned y = 0; y < dh; ++y) {
+        double fy = (y + 0.5) * sh / dh - 0.5;
+        if (fy < 0)
+            fy = 0;
+        unsigned y0 = static_cast<unsigned>(fy);
+        if (y0 > sh - 1)
+            y0 = sh - 1;
+        unsigned y1 = y0 + 1 < sh ? y0 + 1 : y0;
+        double wy = fy - y0;
+        for (unsigned x = 0; x < dw; ++x) {
+            double fx = (x + 0.5) * sw / dw - 0.5;
+            if (fx < 0)
+                fx = 0;
+            unsigned x0 = static_cast<unsigned>(fx);
+            if (x0 > sw - 1)
+                x0 = sw - 1;
+            unsigned x1 = x0 + 1 < sw ? x0 + 1 : x0;
+            double wx = fx - x0;
+            for (unsigned c = 0; c < components; ++c) {
+                auto at = [&](unsigned px, unsigned py) {
+                    return static_cast<double>(
+                        src[(static_cast<size_t>(py) * sw + px) * components + c]);
+                };
+                double top = at(x0, y0) * (1 - wx) + at(x1, y0) * wx;
+                double bottom = at(x0, y1) * (1 - wx) + at(x1, y1) * wx;
+                double v = top * (1 - wy) + bottom * wy + 0.5;
+                out[(static_cast<size_t>(y) * dw + x) * components + c] =
+                    static_cast<unsigned char>(v > 255 ? 255 : v);
+            }
+        }
+    }
+    return out;
+}
+
+// The next level down: each texel the rounded average of its 2 x 2 (or 2 x 1)
+// parents.
+std::vector<unsigned char> halve(const std::vector<unsigned char>& src, unsigned w, unsigned h,
+                                 unsigned components)
+{
+    unsigned nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
+    unsigned sx = w > 1 ? 2 : 1, sy = h > 1 ? 2 : 1;
+    std::vector<unsigned char> out(static_cast<size_t>(nw) * nh * components);
+    for (unsigned y = 0; y < nh; ++y)
+        for (unsigned x = 0; x < nw; ++x)
+            for (unsigned c = 0; c < components; ++c) {
+                unsigned sum = 0;
+                for (unsigned dy = 0; dy < sy; ++dy)
+                    for (unsigned dx = 0; dx < sx; ++dx)
+                        sum += src[((static_cast<size_t>(y) * sy + dy) * w + x * sx + dx) *
+                                       components + c];
+                unsigned n = sx * sy;
+                out[(static_cast<size_t>(y) * nw + x) * components + c] =
+                    static_cast<unsigned char>((sum + n / 2) / n);
+            }
+    return out;
+}
+
+} // namespace
+
+extern "C" unsigned int pngBind(const char* filename, int mipmap, int trans, pngInfo* info,
+                                int wrapst, int minfilter, int magfilter)
+{
+    if (mipmap != PNG_NOMIPMAPS && mipmap != PNG_BUILDMIPMAPS)
+        return 0;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize <= 0)
+        return 0; // no current context
+    pngImage image;
+    if (!pngDecodeFile(filename, trans, &image))
+        return 0;
+
+    const pngImage stored = image;
+    unsigned w = nearestPowerOfTwo(image.Width), h = nearestPowerOfTwo(image.Height);
+    while (w > static_cast<unsigned>(maxSize) || h > static_cast<unsigned>(maxSize)) {
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    const unsigned components = image.Components;
+    std::vector<unsigned char> level;
+    try {
+        if (w == image.Width && h == image.Height)
+            level.assign(image.Data, image.Data + static_cast<size_t>(w) * h * components);
+        else
+            level = resample(image.Data, image.Width, image.Height, w, h, components);
+    } catch (const std::bad_alloc&) {
+        pngFree(&image);
+        return 0;
+    }
+    pngFree(&image);
+
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name == 0)
+        return 0;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapst);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapst);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minfilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magfilter);
+
+    // Rows are packed back to back; whatever the application set is restored.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    const GLenum format = components == 4 ? GL_RGBA : GL_RGB;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), static_cast<GLsizei>(w),
+                 static_cast<GLsizei>(h), 0, format, GL_UNSIGNED_BYTE, level.data());
+    // Each level is a quarter of the one above: the chain never needs more
+    // memory than level 0 already took, so an allocation failure here is as
+    // unlikely as it is harmless (the chain just stops).
+    try {
+        for (GLint n = 1; mipmap == PNG_BUILDMIPMAPS && (w > 1 || h > 1); ++n) {
+            level = halve(level, w, h, components);
+            w = w > 1 ? w / 2 : 1;
+            h = h > 1 ? h / 2 : 1;
+            glTexImage2D(GL_TEXTURE_2D, n, static_cast<GLint>(format), static_cast<GLsizei>(w),
+                         static_cast<GLsizei>(h), 0, format, GL_UNSIGNED_BYTE, level.data());
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    glPopClientAttrib();
+
+    if (info) {
+        info->Width = stored.Width;
+        info->Height = stored.Height;
+        info->Depth = stored.Depth;
+        info->Alpha = components == 4 ? 8 : 0;
+    }
+    return name;
+}
