@@ -1,0 +1,271 @@
+/*
+ * Vorn's Cg runtime: the core API.
+ *
+ * How a program lives:
+ *   1. ctx = cgCreateContext();
+ *   2. prog = cgCreateProgramFromFile(ctx, CG_SOURCE, "shader.cg", profile, NULL, NULL);
+ *      (or cgCreateProgram with the source text). The entry function is "main" unless
+ *      one is named. A program that does not compile gives NULL; cgGetError() then
+ *      answers CG_COMPILER_ERROR and cgGetLastListing(ctx) holds lines of the form
+ *      "file(line) : error C1008: undefined variable \"foo\"".
+ *   3. param = cgGetNamedParameter(prog, "ModelViewProj") finds a uniform by its Cg
+ *      name; members and elements by their paths ("light.color", "bones[3]").
+ *   4. An API layer (cgGL.h) loads, binds and feeds the program.
+ *   5. cgDestroyProgram(prog); cgDestroyContext(ctx) (which destroys what is left).
+ *
+ * The compiler translates Cg to GLSL 1.20 (compatibility built-ins). What it becomes
+ * is readable with cgGetProgramString(prog, CG_COMPILED_PROGRAM).
+ *
+ * Matrices. Cg matrices are row-major: M[i] is row i and mul(M, v) dots v with the
+ * rows. A Cg floatRxC becomes a GLSL matRxC whose column i holds Cg row i (so GLSL
+ * sees the transpose, and M[i], constructors and matrix swizzles keep their Cg
+ * meaning). To upload a Cg matrix held row-major in memory (m[row*C+col]), call
+ * glUniformMatrix*fv(location, 1, GL_FALSE, m). A GL matrix read with glGetFloatv is
+ * column-major, so it goes up with GL_TRUE to make mul(M, v) equal the fixed-function
+ * M*v. cgGetParameterGlslName gives the name to pass to glGetUniformLocation.
+ *
+ * Every call checks its handles: a stale or foreign handle sets an error and the
+ * call does nothing (or returns 0); nothing here aborts the process.
+ * Not provided: effects (CgFX), assembly profiles, shared parameters, interfaces.
+ */
+#ifndef VORN_CG_CG_H
+#define VORN_CG_CG_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define CG_API __attribute__((visibility("default")))
+#else
+#define CG_API
+#endif
+
+typedef struct CgContextRec* CGcontext;
+typedef struct CgProgramRec* CGprogram;
+typedef struct CgParameterRec* CGparameter;
+
+typedef int CGbool;
+#define CG_FALSE ((CGbool)0)
+#define CG_TRUE ((CGbool)1)
+
+typedef enum {
+    CG_UNKNOWN = 4096,
+    CG_IN = 4097,
+    CG_OUT = 4098,
+    CG_INOUT = 4099,
+    CG_MIXED = 4100,
+    CG_VARYING = 4101,
+    CG_UNIFORM = 4102,
+    CG_CONSTANT = 4103,
+    CG_PROGRAM_SOURCE = 4104,
+    CG_PROGRAM_ENTRY = 4105,
+    CG_COMPILED_PROGRAM = 4106,
+    CG_PROGRAM_PROFILE = 4107,
+    CG_GLOBAL = 4108,
+    CG_PROGRAM = 4109,
+    CG_DEFAULT = 4110,
+    CG_ERROR = 4111,
+    CG_SOURCE = 4112,
+    CG_OBJECT = 4113,
+    CG_COMPILE_MANUAL = 4114,
+    CG_COMPILE_IMMEDIATE = 4115,
+    CG_COMPILE_LAZY = 4116,
+    CG_CURRENT = 4117,
+    CG_LITERAL = 4118,
+    CG_VERSION = 4119
+} CGenum;
+
+/* Profiles. The GLSL pair is what the GL layer reports; the older OpenGL names
+ * compile to the same GLSL for their stage. The Direct3D names are kept for the
+ * Direct3D layers, which compile with clip-space depth 0..w. */
+typedef enum {
+    CG_PROFILE_START = 6144,
+    CG_PROFILE_UNKNOWN = 6145,
+    CG_PROFILE_GLSLV = 6146,
+    CG_PROFILE_GLSLF = 6147,
+    CG_PROFILE_ARBVP1 = 6148,
+    CG_PROFILE_ARBFP1 = 6149,
+    CG_PROFILE_VP20 = 6150,
+    CG_PROFILE_FP20 = 6151,
+    CG_PROFILE_VP30 = 6152,
+    CG_PROFILE_FP30 = 6153,
+    CG_PROFILE_VP40 = 6154,
+    CG_PROFILE_FP40 = 6155,
+    CG_PROFILE_VS_1_1 = 6160,
+    CG_PROFILE_VS_2_0 = 6161,
+    CG_PROFILE_VS_2_X = 6162,
+    CG_PROFILE_VS_3_0 = 6163,
+    CG_PROFILE_PS_1_1 = 6170,
+    CG_PROFILE_PS_1_2 = 6171,
+    CG_PROFILE_PS_1_3 = 6172,
+    CG_PROFILE_PS_2_0 = 6173,
+    CG_PROFILE_PS_2_X = 6174,
+    CG_PROFILE_PS_3_0 = 6175,
+    CG_PROFILE_MAX = 6200
+} CGprofile;
+
+typedef enum {
+    CG_NO_ERROR = 0,
+    CG_COMPILER_ERROR = 1,
+    CG_INVALID_PARAMETER_ERROR = 2,
+    CG_INVALID_PROFILE_ERROR = 3,
+    CG_PROGRAM_LOAD_ERROR = 4,
+    CG_PROGRAM_BIND_ERROR = 5,
+    CG_PROGRAM_NOT_LOADED_ERROR = 6,
+    CG_UNSUPPORTED_GL_EXTENSION_ERROR = 7,
+    CG_INVALID_VALUE_TYPE_ERROR = 8,
+    CG_NOT_MATRIX_PARAM_ERROR = 9,
+    CG_INVALID_ENUMERANT_ERROR = 10,
+    CG_NOT_4x4_MATRIX_ERROR = 11,
+    CG_FILE_READ_ERROR = 12,
+    CG_FILE_WRITE_ERROR = 13,
+    CG_MEMORY_ALLOC_ERROR = 15,
+    CG_INVALID_CONTEXT_HANDLE_ERROR = 16,
+    CG_INVALID_PROGRAM_HANDLE_ERROR = 17,
+    CG_INVALID_PARAM_HANDLE_ERROR = 18,
+    CG_UNKNOWN_PROFILE_ERROR = 19,
+    CG_VAR_ARG_ERROR = 20,
+    CG_INVALID_DIMENSION_ERROR = 21,
+    CG_ARRAY_PARAM_ERROR = 22,
+    CG_OUT_OF_ARRAY_BOUNDS_ERROR = 23,
+    CG_NOT_SAMPLER_PARAM_ERROR = 24,
+    CG_INVALID_POINTER_ERROR = 25,
+    CG_NULL_ERROR = 26
+} CGerror;
+
+/* Parameter types. Numbers are this runtime's own. */
+typedef enum {
+    CG_UNKNOWN_TYPE = 0,
+    CG_STRUCT = 1,
+    CG_ARRAY = 2,
+    CG_STRING = 3,
+
+    CG_FLOAT = 1024, CG_FLOAT2, CG_FLOAT3, CG_FLOAT4,
+    CG_FLOAT2x2, CG_FLOAT2x3, CG_FLOAT2x4,
+    CG_FLOAT3x2, CG_FLOAT3x3, CG_FLOAT3x4,
+    CG_FLOAT4x2, CG_FLOAT4x3, CG_FLOAT4x4,
+
+    CG_HALF = 1056, CG_HALF2, CG_HALF3, CG_HALF4,
+    CG_HALF2x2, CG_HALF2x3, CG_HALF2x4,
+    CG_HALF3x2, CG_HALF3x3, CG_HALF3x4,
+    CG_HALF4x2, CG_HALF4x3, CG_HALF4x4,
+
+    CG_FIXED = 1088, CG_FIXED2, CG_FIXED3, CG_FIXED4,
+    CG_FIXED2x2, CG_FIXED2x3, CG_FIXED2x4,
+    CG_FIXED3x2, CG_FIXED3x3, CG_FIXED3x4,
+    CG_FIXED4x2, CG_FIXED4x3, CG_FIXED4x4,
+
+    CG_INT = 1120, CG_INT2, CG_INT3, CG_INT4,
+    CG_INT2x2, CG_INT2x3, CG_INT2x4,
+    CG_INT3x2, CG_INT3x3, CG_INT3x4,
+    CG_INT4x2, CG_INT4x3, CG_INT4x4,
+
+    CG_BOOL = 1152, CG_BOOL2, CG_BOOL3, CG_BOOL4,
+    CG_BOOL2x2, CG_BOOL2x3, CG_BOOL2x4,
+    CG_BOOL3x2, CG_BOOL3x3, CG_BOOL3x4,
+    CG_BOOL4x2, CG_BOOL4x3, CG_BOOL4x4,
+
+    CG_SAMPLER = 1280,
+    CG_SAMPLER1D, CG_SAMPLER2D, CG_SAMPLER3D, CG_SAMPLERCUBE, CG_SAMPLERRECT
+} CGtype;
+
+typedef enum {
+    CG_PARAMETERCLASS_UNKNOWN = 0,
+    CG_PARAMETERCLASS_SCALAR,
+    CG_PARAMETERCLASS_VECTOR,
+    CG_PARAMETERCLASS_MATRIX,
+    CG_PARAMETERCLASS_STRUCT,
+    CG_PARAMETERCLASS_ARRAY,
+    CG_PARAMETERCLASS_SAMPLER,
+    CG_PARAMETERCLASS_OBJECT
+} CGparameterclass;
+
+typedef void (*CGerrorCallbackFunc)(void);
+
+/* Contexts */
+CG_API CGcontext cgCreateContext(void);
+CG_API void cgDestroyContext(CGcontext context);
+CG_API CGbool cgIsContext(CGcontext context);
+CG_API const char* cgGetLastListing(CGcontext context);
+
+/* Programs */
+CG_API CGprogram cgCreateProgram(CGcontext context, CGenum programType, const char* program,
+                                 CGprofile profile, const char* entry, const char** args);
+CG_API CGprogram cgCreateProgramFromFile(CGcontext context, CGenum programType,
+                                         const char* programFile, CGprofile profile,
+                                         const char* entry, const char** args);
+CG_API void cgDestroyProgram(CGprogram program);
+CG_API CGbool cgIsProgram(CGprogram program);
+CG_API void cgCompileProgram(CGprogram program);
+CG_API CGbool cgIsProgramCompiled(CGprogram program);
+CG_API const char* cgGetProgramString(CGprogram program, CGenum pname);
+CG_API CGprofile cgGetProgramProfile(CGprogram program);
+CG_API CGcontext cgGetProgramContext(CGprogram program);
+CG_API CGprogram cgGetFirstProgram(CGcontext context);
+CG_API CGprogram cgGetNextProgram(CGprogram current);
+
+/* Parameters. Iteration with CG_PROGRAM walks the entry function's parameters then
+ * the global uniforms; CG_GLOBAL walks only the globals. */
+CG_API CGparameter cgGetNamedParameter(CGprogram program, const char* name);
+CG_API CGparameter cgGetFirstParameter(CGprogram program, CGenum nameSpace);
+CG_API CGparameter cgGetNextParameter(CGparameter current);
+CG_API CGparameter cgGetFirstLeafParameter(CGprogram program, CGenum nameSpace);
+CG_API CGparameter cgGetNextLeafParameter(CGparameter current);
+CG_API CGparameter cgGetFirstStructParameter(CGparameter param);
+CG_API CGparameter cgGetNamedStructParameter(CGparameter param, const char* name);
+CG_API CGparameter cgGetArrayParameter(CGparameter param, int index);
+CG_API int cgGetArraySize(CGparameter param, int dimension);
+CG_API int cgGetArrayDimension(CGparameter param);
+CG_API CGtype cgGetArrayType(CGparameter param);
+CG_API CGbool cgIsParameter(CGparameter param);
+CG_API CGprogram cgGetParameterProgram(CGparameter param);
+CG_API const char* cgGetParameterName(CGparameter param);
+CG_API CGtype cgGetParameterType(CGparameter param);
+CG_API CGtype cgGetParameterNamedType(CGparameter param);
+CG_API CGparameterclass cgGetParameterClass(CGparameter param);
+CG_API const char* cgGetParameterSemantic(CGparameter param);
+CG_API CGenum cgGetParameterVariability(CGparameter param);
+CG_API CGenum cgGetParameterDirection(CGparameter param);
+CG_API CGbool cgIsParameterReferenced(CGparameter param);
+CG_API int cgGetParameterRows(CGparameter param);
+CG_API int cgGetParameterColumns(CGparameter param);
+/* Vorn extension: the GLSL name of a uniform (for glGetUniformLocation) or the GLSL
+ * expression a varying parameter is bound to (e.g. "gl_MultiTexCoord0"). */
+CG_API const char* cgGetParameterGlslName(CGparameter param);
+
+/* Parameter values, kept by the runtime until a layer sends them. Matrices: fr is
+ * row-major, fc column-major. */
+CG_API void cgSetParameter1f(CGparameter param, float x);
+CG_API void cgSetParameter2f(CGparameter param, float x, float y);
+CG_API void cgSetParameter3f(CGparameter param, float x, float y, float z);
+CG_API void cgSetParameter4f(CGparameter param, float x, float y, float z, float w);
+CG_API void cgSetParameter1fv(CGparameter param, const float* v);
+CG_API void cgSetParameter2fv(CGparameter param, const float* v);
+CG_API void cgSetParameter3fv(CGparameter param, const float* v);
+CG_API void cgSetParameter4fv(CGparameter param, const float* v);
+CG_API void cgSetMatrixParameterfr(CGparameter param, const float* matrix);
+CG_API void cgSetMatrixParameterfc(CGparameter param, const float* matrix);
+/* Copies up to n values (row-major for matrices); returns how many were copied. */
+CG_API int cgGetParameterValuefr(CGparameter param, int n, float* values);
+
+/* Types and profiles by name */
+CG_API const char* cgGetTypeString(CGtype type);
+CG_API CGtype cgGetType(const char* typeString);
+CG_API const char* cgGetProfileString(CGprofile profile);
+CG_API CGprofile cgGetProfile(const char* profileString);
+CG_API const char* cgGetEnumString(CGenum en);
+
+/* Errors */
+CG_API CGerror cgGetError(void);
+CG_API CGerror cgGetFirstError(void);
+CG_API const char* cgGetErrorString(CGerror error);
+CG_API const char* cgGetLastErrorString(CGerror* error);
+CG_API void cgSetErrorCallback(CGerrorCallbackFunc func);
+CG_API CGerrorCallbackFunc cgGetErrorCallback(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,38 @@
+#include "CgCompiler.h"
+
+#include "CgChecker.h"
+#include "CgGlslWriter.h"
+#include "CgParser.h"
+
+namespace vorn { namespace cg {
+
+CompileResult compileCg(const std::string& source, const std::string& fileName, const CompileOptions& options) {
+    CompileResult result;
+    Diagnostics diag;
+    Preprocessor pp(diag, options.reader);
+    pp.define(options.stage == Stage::Vertex ? "VORN_VERTEX_PROGRAM" : "VORN_FRAGMENT_PROGRAM");
+    for (const std::string& d : options.defines) pp.define(d);
+    std::vector<Token> tokens = pp.run(source, fileName.empty() ? std::string("(source)") : fileName);
+    TranslationUnit unit;
+    if (diag.errorCount() == 0) {
+        Parser parser(tokens, diag);
+        if (parser.parse(unit)) {
+            Checker checker(unit, diag, options.stage);
+            FuncDecl* entry = checker.check(options.entry.empty() ? std::string("main") : options.entry);
+            if (entry) {
+                GlslWriter writer(unit, diag, options);
+                result.ok = writer.write(*entry, result);
+            }
+        }
+    }
+    if (diag.errorCount()) result.ok = false;
+    if (!result.ok) {
+        result.glsl.clear();
+        result.params.clear();
+        result.attributes.clear();
+    }
+    result.listing = diag.listing();
+    return result;
+}
+
+}}  // namespace vorn::cg

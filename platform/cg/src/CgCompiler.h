@@ -1,0 +1,58 @@
+// Cg source in, GLSL 1.20 and a description of the program's parameters out.
+// Used by the runtime (cg.h), the command-line tool, the tests and the fuzzer.
+#ifndef VORN_CG_COMPILER_H
+#define VORN_CG_COMPILER_H
+
+#include "CgAst.h"
+#include "CgPreprocessor.h"
+
+#include <string>
+#include <vector>
+
+namespace vorn { namespace cg {
+
+struct CompileOptions {
+    Stage stage = Stage::Vertex;
+    std::string entry = "main";
+    std::vector<std::string> defines;  // "NAME" or "NAME=VALUE"
+    // Direct3D convention: the program writes clip-space depth in 0..w; the
+    // vertex output is remapped to GL's -w..w.
+    bool clipDepthZeroToW = false;
+    FileReader reader;  // for #include; none means includes fail
+};
+
+// One node of the parameter tree. Struct members and array elements are children.
+struct ParamInfo {
+    std::string name;      // this node's own Cg name ("color", "bones[2]" for an element)
+    std::string path;      // full Cg name ("light.color", "bones[2]")
+    std::string glslName;  // uniform: full GLSL name; varying: the GLSL built-in it is bound to
+    Type type;
+    std::string semantic;
+    bool uniform = false;
+    bool global = false;
+    bool isIn = true, isOut = false;
+    bool referenced = false;
+    std::vector<float> defaultValue;  // row-major, empty when none
+    std::vector<ParamInfo> children;
+};
+
+// A vertex input bound to a generic attribute (TANGENT, ATTR3, ...): the layer
+// binds `name` to `index` before linking.
+struct AttributeBinding {
+    std::string name;
+    int index = 0;
+};
+
+struct CompileResult {
+    bool ok = false;
+    std::string glsl;
+    std::string listing;  // "file(line) : error Cnnnn: message" lines, warnings too
+    std::vector<ParamInfo> params;  // entry parameters first, then global uniforms
+    std::vector<AttributeBinding> attributes;
+};
+
+CompileResult compileCg(const std::string& source, const std::string& fileName, const CompileOptions& options);
+
+}}  // namespace vorn::cg
+
+#endif

@@ -1,0 +1,109 @@
+#include "GlContext.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+GlContext::GlContext() {
+    const char* name = std::getenv("DISPLAY");
+    Display* dpy = XOpenDisplay(name && *name ? name : ":11");
+    if (!dpy) {
+        why_ = "cannot open the X display";
+        return;
+    }
+    display_ = dpy;
+    const int attribs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
+                           GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8,
+                           GLX_DEPTH_SIZE, 24, None};
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(dpy, DefaultScreen(dpy), attribs, &count);
+    if (!configs || count == 0) {
+        why_ = "no GLX pbuffer config";
+        return;
+    }
+    const int pbAttribs[] = {GLX_PBUFFER_WIDTH, kSize, GLX_PBUFFER_HEIGHT, kSize, None};
+    GLXPbuffer pb = glXCreatePbuffer(dpy, configs[0], pbAttribs);
+    GLXContext ctx = glXCreateNewContext(dpy, configs[0], GLX_RGBA_TYPE, nullptr, True);
+    XFree(configs);
+    if (!pb || !ctx) {
+        why_ = "cannot create the pbuffer or the context";
+        return;
+    }
+    pbuffer_ = pb;
+    context_ = ctx;
+    if (!glXMakeContextCurrent(dpy, pb, pb, ctx)) {
+        why_ = "cannot make the context current";
+        return;
+    }
+    glViewport(0, 0, kSize, kSize);
+    ok_ = true;
+}
+
+GlContext::~GlContext() {
+    Display* dpy = static_cast<Display*>(display_);
+    if (!dpy) return;
+    glXMakeContextCurrent(dpy, None, None, nullptr);
+    if (context_) glXDestroyContext(dpy, static_cast<GLXContext>(context_));
+    if (pbuffer_) glXDestroyPbuffer(dpy, pbuffer_);
+    XCloseDisplay(dpy);
+}
+
+GLuint GlContext::compile(GLenum type, const std::string& source, std::string& log) {
+    GLuint s = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint status = 0, len = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &status);
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    log.assign(static_cast<size_t>(len > 0 ? len : 0), '\0');
+    if (len > 0) glGetShaderInfoLog(s, len, nullptr, &log[0]);
+    if (!status) {
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint GlContext::link(GLuint vs, GLuint fs, std::string& log,
+                       const std::vector<std::pair<std::string, int>>& attributes) {
+    GLuint p = glCreateProgram();
+    if (vs) glAttachShader(p, vs);
+    if (fs) glAttachShader(p, fs);
+    for (const auto& a : attributes) glBindAttribLocation(p, static_cast<GLuint>(a.second), a.first.c_str());
+    glLinkProgram(p);
+    GLint status = 0, len = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &status);
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+    log.assign(static_cast<size_t>(len > 0 ? len : 0), '\0');
+    if (len > 0) glGetProgramInfoLog(p, len, nullptr, &log[0]);
+    if (!status) {
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void GlContext::drawQuad(const std::array<float, 4>& color) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor4f(color[0], color[1], color[2], color[3]);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    glFinish();
+}
+
+std::array<int, 4> GlContext::pixel(int x, int y) {
+    unsigned char p[4] = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2], p[3]};
+}
