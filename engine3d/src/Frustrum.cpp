@@ -1,5 +1,6 @@
 #include <Vorn/Core/Frustrum.h>
 #include <Vorn/Core/Matrix.h>
+#include <Vorn/Core/RenderCodes.h>
 #include <Vorn/Core/Renderer.h>
 
 #include <cmath>
@@ -23,9 +24,9 @@ void Frustrum::Compute(Engine3D* renderer)
     // V' x P' applies the view first. Read as K = P V of the column-vector
     // convention, M holds K column by column: M[4r + c] is K's row c, column r.
     float values[16];
-    renderer->GetMatrix(values, 1); // model-view
+    renderer->GetMatrix(values, MATRIX_MODELVIEW);
     matrix<float> view(values);
-    renderer->GetMatrix(values, 0); // projection
+    renderer->GetMatrix(values, MATRIX_PROJECTION);
     matrix<float> projection(values);
     view.transpose();
     projection.transpose();
