@@ -33,6 +33,42 @@ bool GlutReady()
     return true;
 }
 
+// freeglut draws from arrays in client memory. A vertex or index buffer left
+// bound by StreamSource or BindIndexBuffer would turn its pointers into
+// offsets into that buffer, and it changes the client arrays the next
+// vertex-buffer draw relies on; the shapes draw as if neither were there.
+class ClientArraysForGlut {
+public:
+    ClientArraysForGlut()
+    {
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING_ARB, &arrayBuffer);
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB, &elementBuffer);
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        if (arrayBuffer || elementBuffer) // only then can the entry point exist
+            bind = reinterpret_cast<BindProc>(wglGetProcAddress("glBindBufferARB"));
+        if (bind) {
+            bind(GL_ARRAY_BUFFER_ARB, 0);
+            bind(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+        }
+    }
+    ~ClientArraysForGlut()
+    {
+        glPopClientAttrib();
+        if (bind) {
+            bind(GL_ARRAY_BUFFER_ARB, static_cast<GLuint>(arrayBuffer));
+            bind(GL_ELEMENT_ARRAY_BUFFER_ARB, static_cast<GLuint>(elementBuffer));
+        }
+    }
+    ClientArraysForGlut(const ClientArraysForGlut&) = delete;
+    ClientArraysForGlut& operator=(const ClientArraysForGlut&) = delete;
+
+private:
+    using BindProc = void (*)(GLenum, GLuint);
+    GLint arrayBuffer = 0;
+    GLint elementBuffer = 0;
+    BindProc bind = nullptr;
+};
+
 } // namespace
 
 void OpenGL::Light(LIGHT* light)
@@ -133,20 +169,26 @@ unsigned long OpenGL::ColorRGBA(float red, float green, float blue, float alpha)
 
 void OpenGL::Cube(float size)
 {
-    if (GlutReady())
-        glutSolidCube(size);
+    if (!GlutReady())
+        return;
+    ClientArraysForGlut arrays;
+    glutSolidCube(size);
 }
 
 void OpenGL::Sphere(float radius, int slices, int stacks)
 {
-    if (GlutReady())
-        glutSolidSphere(radius, slices, stacks);
+    if (!GlutReady())
+        return;
+    ClientArraysForGlut arrays;
+    glutSolidSphere(radius, slices, stacks);
 }
 
 void OpenGL::Torus(float innerRadius, float outerRadius, int sides, int rings)
 {
-    if (GlutReady())
-        glutSolidTorus(innerRadius, outerRadius, sides, rings);
+    if (!GlutReady())
+        return;
+    ClientArraysForGlut arrays;
+    glutSolidTorus(innerRadius, outerRadius, sides, rings);
 }
 
 void OpenGL::Teapot(float size)
@@ -155,6 +197,7 @@ void OpenGL::Teapot(float size)
         return;
     // The teapot's faces wind clockwise; counter-clockwise is restored after,
     // whatever CullingMode had chosen.
+    ClientArraysForGlut arrays;
     glFrontFace(GL_CW);
     glutSolidTeapot(size);
     glFrontFace(GL_CCW);

@@ -1,6 +1,9 @@
 // Pixels that show the states act, drawn into the back buffer and read back
 // before it is presented.
+#define GL_GLEXT_PROTOTYPES
 #include "States.h"
+
+#include <GL/glext.h>
 
 #include <Vorn/Engine3D.h>
 
@@ -144,6 +147,53 @@ TEST_F(Pixels, LinearFogBringsAFarObjectToTheFogColour)
     EXPECT_LE(far[0], 2);
     EXPECT_GE(far[1], 253);
     EXPECT_LE(far[2], 2);
+}
+
+TEST_F(Pixels, ShapesDrawWhateverBuffersAreBoundAndLeaveTheArraysAlone)
+{
+    // What a vertex-buffer draw leaves behind: a bound array buffer, a bound
+    // index buffer, and a vertex array pointing into the first.
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    const float vertices[6] = {0, 0, 0, 1, 1, 1};
+    const unsigned int indices[3] = {0, 1, 0};
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 12, nullptr);
+
+    using Draw = void (*)(OpenGL&);
+    const struct {
+        const char* name;
+        Draw draw;
+        int x; // a pixel the shape covers
+    } shapes[] = {{"Cube", [](OpenGL& r) { r.Cube(1.5f); }, kMiddle},
+                  {"Sphere", [](OpenGL& r) { r.Sphere(1.0f, 16, 16); }, kMiddle},
+                  {"Torus", [](OpenGL& r) { r.Torus(0.4f, 0.8f, 16, 16); }, kMiddle + 6},
+                  {"Teapot", [](OpenGL& r) { r.Teapot(1.0f); }, kMiddle}};
+    for (const auto& shape : shapes) {
+        gl.BeginDraw();
+        const float camera[9] = {0, 0, 4, 0, 0, 0, 0, 1, 0};
+        gl.View(const_cast<float*>(camera));
+        glColor3f(1, 1, 1);
+        shape.draw(gl);
+        EXPECT_FALSE(IsBackground(Pixel(shape.x, kMiddle))) << shape.name;
+
+        EXPECT_EQ(VornTest::GetInteger(GL_ARRAY_BUFFER_BINDING), static_cast<int>(buffers[0]));
+        EXPECT_EQ(VornTest::GetInteger(GL_ELEMENT_ARRAY_BUFFER_BINDING),
+                  static_cast<int>(buffers[1]));
+        EXPECT_EQ(VornTest::GetInteger(GL_VERTEX_ARRAY_BUFFER_BINDING),
+                  static_cast<int>(buffers[0])) << shape.name;
+        EXPECT_EQ(VornTest::GetInteger(GL_VERTEX_ARRAY_STRIDE), 12) << shape.name;
+        EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY)) << shape.name;
+        EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY)) << shape.name;
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDeleteBuffers(2, buffers);
 }
 
 } // namespace
