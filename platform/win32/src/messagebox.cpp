@@ -9,15 +9,17 @@
 
 namespace {
 
+// Never destroyed: managers report leaks from their destructors, some of them
+// static ones that run after main, in an order no one controls.
 std::vector<Vorn::Platform::MessageBoxRecord>& messageLog()
 {
-    static std::vector<Vorn::Platform::MessageBoxRecord> log;
-    return log;
+    static auto* log = new std::vector<Vorn::Platform::MessageBoxRecord>;
+    return *log;
 }
 Vorn::Platform::MessageBoxHandler& handler()
 {
-    static Vorn::Platform::MessageBoxHandler installed;
-    return installed;
+    static auto* installed = new Vorn::Platform::MessageBoxHandler;
+    return *installed;
 }
 bool echo = true;
 
