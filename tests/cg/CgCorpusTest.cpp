@@ -51,7 +51,7 @@ TEST_P(CorpusTest, CompilesAndMesaAcceptsTheGlsl) {
     ASSERT_TRUE(r.ok) << r.listing;
     EXPECT_NE(r.glsl.find("#version 120"), std::string::npos);
 
-    GlContext gl;
+    GlContext& gl = GlContext::shared();
     ASSERT_TRUE(gl.ok()) << gl.why();
     std::string log;
     GLuint shader = gl.compile(opt.stage == Stage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, r.glsl, log);

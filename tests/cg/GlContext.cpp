@@ -4,18 +4,26 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <ctime>
 
 GlContext::GlContext() {
     const char* name = std::getenv("DISPLAY");
-    Display* dpy = XOpenDisplay(name && *name ? name : ":11");
+    // A busy server may refuse a connection for a moment: try again for a while.
+    Display* dpy = nullptr;
+    for (int attempt = 0; attempt < 100 && !dpy; ++attempt) {
+        dpy = XOpenDisplay(name && *name ? name : ":11");
+        if (!dpy) {
+            timespec pause = {0, 20 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+    }
     if (!dpy) {
         why_ = "cannot open the X display";
         return;
     }
     display_ = dpy;
     const int attribs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                           GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8,
-                           GLX_DEPTH_SIZE, 24, None};
+                           GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(dpy, DefaultScreen(dpy), attribs, &count);
     if (!configs || count == 0) {
@@ -36,8 +44,29 @@ GlContext::GlContext() {
         why_ = "cannot make the context current";
         return;
     }
+    // Draw into our own RGBA framebuffer: the drawable may have no alpha, and its
+    // pixels would travel through the X server.
+    GLuint fbo = 0, rb[2] = {0, 0};
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(2, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        why_ = "incomplete framebuffer";
+        return;
+    }
     glViewport(0, 0, kSize, kSize);
     ok_ = true;
+}
+
+GlContext& GlContext::shared() {
+    static GlContext context;
+    return context;
 }
 
 GlContext::~GlContext() {

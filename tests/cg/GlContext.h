@@ -17,6 +17,8 @@ public:
 
     GlContext();
     ~GlContext();
+    // One context for the whole test program (X connections are not free).
+    static GlContext& shared();
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
 
