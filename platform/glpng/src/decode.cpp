@@ -94,7 +94,8 @@ bool decodeInto(Decoder* d, Source* source, int trans, unsigned int maxSide,
     if ((components != 3 && components != 4) || png_get_bit_depth(d->png, d->info) != 8 ||
         rowBytes != static_cast<size_t>(width) * components)
         png_error(d->png, "unexpected layout after the transforms");
-    if (height == 0 || rowBytes > SIZE_MAX / height || height > SIZE_MAX / sizeof(png_bytep))
+    // height is at most maxSide, so the row table cannot overflow.
+    if (height == 0 || rowBytes > SIZE_MAX / height)
         png_error(d->png, "image too large");
 
     d->pixels = static_cast<unsigned char*>(std::malloc(rowBytes * height));
