@@ -1,5 +1,42 @@
+// BMP files: the platform's DIB reader decodes, rows are turned over so that
+// the top row lands at t = 0, then uploaded with mipmaps.
 #include <Vorn/OpenGL/TextureGL.h>
 
-#include <VornWin32/types.h>
+#include "Upload.h"
 
-long TextureGL::Load_BMP(const char*, unsigned int*) { return E_FAIL; }
+#include <VornWin32/dib.h>
+#include <VornWin32/win32.h>
+
+#include <cstdlib>
+#include <cstring>
+
+long TextureGL::Load_BMP(const char* fileName, unsigned int* texture)
+{
+    using namespace Vorn::Decode;
+    auto fail = [fileName](const char* text) {
+        MessageBoxA(nullptr, WithFileName(text, fileName).c_str(), "Erreur", MB_OK | MB_ICONWARNING);
+        return E_FAIL;
+    };
+    if (!fileName)
+        return fail("Ce fichier: %s n'existe pas. Load_BMP");
+    DIBImage* image = LoadDIBImage(fileName);
+    if (!image)
+        return fail("Ce fichier: %s n'est pas un .bmp. Load_BMP");
+
+    Pixels pixels;
+    Result result = Result::Ok;
+    const bool allocated = image->data && Allocate(pixels, image->width, image->height, 3, result);
+    if (allocated) {
+        // The reader delivers the bottom row first.
+        const size_t row = static_cast<size_t>(image->width) * 3;
+        for (int i = 0; i < image->height; ++i)
+            std::memcpy(pixels.data.data() + row * static_cast<size_t>(image->height - 1 - i),
+                        image->data + row * static_cast<size_t>(i), row);
+    }
+    std::free(image->data);
+    std::free(image);
+    if (!allocated)
+        return fail("Ce fichier: %s est trop grand. Load_BMP");
+    UploadMipmapped(texture, pixels);
+    return 0;
+}
