@@ -135,16 +135,6 @@ protected:
             indexBuffers.push_back(handle);
         return handle;
     }
-    void Forget(void* handle)
-    {
-        for (auto* list : {&vertexBuffers, &indexBuffers})
-            for (auto it = list->begin(); it != list->end(); ++it)
-                if (*it == handle) {
-                    list->erase(it);
-                    return;
-                }
-    }
-
     std::unique_ptr<OpenGL> gl;
     VertexBufferGL* manager = nullptr;
     std::vector<void*> vertexBuffers;

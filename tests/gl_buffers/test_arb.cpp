@@ -122,6 +122,21 @@ TEST_F(BufferObjects, IndexManagerFallsBackOnceAndForGood)
     EXPECT_EQ(gl->indexBuffers.liveCount, 0);
 }
 
+TEST_F(BufferObjects, IndexedDrawWithNoIndicesAnywhereDrawsNothing)
+{
+    // No element buffer bound and a null index pointer: GL would read address 0.
+    const std::vector<PosColor> tri = {{-1, -1, 0, Color(255, 0, 0)},
+                                       {1, -1, 0, Color(255, 0, 0)},
+                                       {0, 1, 0, Color(255, 0, 0)}};
+    void* buffer = Vertices(tri);
+    glIndexPointer(GL_INT, 4, nullptr);
+    gl->BeginDraw();
+    gl->StreamSource(buffer, sizeof(PosColor), 0x00A);
+    gl->DrawIndexedVertexBuffer(3, 1, 3);
+    EXPECT_EQ(CountNot(ReadImage(width, height), 0, 0, 0), 0);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY)) << "cleaned up all the same";
+}
+
 TEST_F(BufferObjects, UnBindBeforeAnyCreateOnlyDisablesTheArray)
 {
     IndexBufferGL fresh;

@@ -478,14 +478,19 @@ TEST_F(Buffers, RendererDestroyedWithALiveIndexBufferWarnsOnce)
     ASSERT_NE(kept, nullptr);
     ASSERT_NE(deleted, nullptr);
     gl->DeleteIndexBuffer(deleted);
+    // A shallow copy names the same buffers: it frees the one left once the
+    // renderer is gone, and has nothing to report itself after that.
+    IndexBufferGL survivor;
+    survivor = gl->indexBuffers;
     gl->Delete();
-    VornTest::Messages(); // the log is in use before the renderer goes
     Vorn::Platform::ClearMessageBoxLog();
     gl.reset();
     const std::vector<std::string> expected = {
         "Erreur: Les indexbuffer n'ont pas tous été supprimés. GL"};
-    EXPECT_EQ(Messages(), expected);
+    ASSERT_EQ(Messages(), expected);
     EXPECT_EQ(Vorn::Platform::MessageBoxLog().at(0).style, static_cast<UINT>(MB_ICONWARNING));
+    survivor.Delete(kept);
+    EXPECT_EQ(survivor.liveCount, 0);
 }
 
 TEST_F(Buffers, RendererWithoutLiveIndexBuffersIsQuiet)

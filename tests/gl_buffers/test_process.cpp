@@ -155,6 +155,8 @@ TEST(BufferPaths, BufferObjectsAndSystemMemoryDrawTheSamePicture)
 // then is reported from its destructor, after main. The platform's message
 // log and the application's handler come to life after the manager here, so
 // they would be gone first if their lifetime were that of ordinary statics.
+void* leftAlive = nullptr;
+
 int ExitWithBuffers(bool leak)
 {
     HWND window = Vorn::Platform::CreateAppWindow("exit", kSize, kSize);
@@ -175,7 +177,9 @@ int ExitWithBuffers(bool leak)
     if (!kept || !deleted)
         return 12;
     gl.DeleteVertexBuffer(deleted);
-    if (!leak)
+    if (leak)
+        leftAlive = kept; // still reachable: a leak checker has nothing to say
+    else
         gl.DeleteVertexBuffer(kept);
     gl.Delete();
     Vorn::Platform::DestroyAppWindow(window);
