@@ -1,0 +1,287 @@
+// Decode-only throughput, in bytes of decoded pixels per second, on generated
+// 1024 x 1024 files held in memory. Each pair decodes the same bytes to the
+// same number of channels; allocation of the result is part of the work on
+// both sides.
+#include <VornBench/Images.h>
+
+#include "JpegDecoder.h"
+#include "PpmDecoder.h"
+#include "TgaDecoder.h"
+#include <GL/glpng.h>
+#ifdef VORN_BENCH_HAVE_DIB
+#include <VornWin32/dib.h>
+#endif
+#ifdef VORN_BENCH_HAVE_DDS
+#include "DdsDecoder.h"
+#endif
+
+#include <benchmark/benchmark.h>
+#include <stb/stb_image.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kSide = 1024;
+
+enum class File { TgaRaw, TgaRle, PpmP6, PpmP3, Bmp, Jpeg, Png };
+
+const std::vector<uint8_t>& bytesOf(File f)
+{
+    static const VornBench::Picture picture = VornBench::MakePicture(kSide, kSide);
+    static std::map<File, std::vector<uint8_t>> files;
+    auto it = files.find(f);
+    if (it != files.end())
+        return it->second;
+    std::vector<uint8_t> b;
+    switch (f) {
+    case File::TgaRaw: b = VornBench::EncodeTGA(picture, false); break;
+    case File::TgaRle: b = VornBench::EncodeTGA(picture, true); break;
+    case File::PpmP6: b = VornBench::EncodePPM(picture, true); break;
+    case File::PpmP3: b = VornBench::EncodePPM(picture, false); break;
+    case File::Bmp: b = VornBench::EncodeBMP(picture); break;
+    case File::Jpeg: b = VornBench::EncodeJPEG(picture, 90); break;
+    case File::Png: b = VornBench::EncodePNG(picture, true); break;
+    }
+    return files[f] = std::move(b);
+}
+
+void finish(benchmark::State& state, File f, size_t decodedBytes)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(decodedBytes));
+    state.counters["file_bytes"] = double(bytesOf(f).size());
+}
+
+// ---- ours ----
+
+void OursTGA(benchmark::State& state, File f)
+{
+    const auto& b = bytesOf(f);
+    size_t out = 0;
+    for (auto _ : state) {
+        Vorn::Decode::Pixels p;
+        if (Vorn::Decode::DecodeTGA(b.data(), b.size(), p) != Vorn::Decode::Result::Ok) {
+            state.SkipWithError("DecodeTGA failed");
+            return;
+        }
+        out = p.data.size();
+        benchmark::DoNotOptimize(p.data.data());
+    }
+    finish(state, f, out);
+}
+
+void OursPPM(benchmark::State& state, File f)
+{
+    const auto& b = bytesOf(f);
+    size_t out = 0;
+    for (auto _ : state) {
+        Vorn::Decode::Pixels p;
+        if (Vorn::Decode::DecodePPM(b.data(), b.size(), p) != Vorn::Decode::Result::Ok) {
+            state.SkipWithError("DecodePPM failed");
+            return;
+        }
+        out = p.data.size();
+        benchmark::DoNotOptimize(p.data.data());
+    }
+    finish(state, f, out);
+}
+
+#ifdef VORN_BENCH_HAVE_DIB
+void OursBMP(benchmark::State& state, File f)
+{
+    const auto& b = bytesOf(f);
+    size_t out = 0;
+    for (auto _ : state) {
+        DIBImage* image = nullptr;
+        if (DecodeDIB(b.data(), b.size(), &image) != DIB_OK || !image) {
+            state.SkipWithError("DecodeDIB failed");
+            return;
+        }
+        out = size_t(image->width) * size_t(image->height) * 3;
+        benchmark::DoNotOptimize(image->data);
+        std::free(image->data);
+        std::free(image);
+    }
+    finish(state, f, out);
+}
+#endif
+
+// Load_JPEG's decode step reads a stdio stream; the direct call below reads
+// the same kind of stream.
+void OursJPEG(benchmark::State& state, File f)
+{
+    const auto& b = bytesOf(f);
+    size_t out = 0;
+    for (auto _ : state) {
+        std::FILE* file = fmemopen(const_cast<uint8_t*>(b.data()), b.size(), "rb");
+        JpegImage image = DecodeJpeg(file);
+        std::fclose(file);
+        if (image.status != JpegImage::Decoded) {
+            state.SkipWithError("DecodeJpeg failed");
+            return;
+        }
+        out = image.pixels.size();
+        benchmark::DoNotOptimize(image.pixels.data());
+    }
+    finish(state, f, out);
+}
+
+void OursPNG(benchmark::State& state, File f)
+{
+    const auto& b = bytesOf(f);
+    size_t out = 0;
+    for (auto _ : state) {
+        pngImage image;
+        if (!pngDecode(b.data(), b.size(), PNG_ALPHA, 0, &image)) {
+            state.SkipWithError("pngDecode failed");
+            return;
+        }
+        out = size_t(image.Width) * image.Height * image.Components;
+        benchmark::DoNotOptimize(image.Data);
+        pngFree(&image);
+    }
+    finish(state, f, out);
+}
+
+// ---- stb_image ----
+
+void Stb(benchmark::State& state, File f, int channels)
+{
+    const auto& b = bytesOf(f);
+    size_t out = 0;
+    for (auto _ : state) {
+        int w = 0, h = 0, n = 0;
+        stbi_uc* p = stbi_load_from_memory(b.data(), int(b.size()), &w, &h, &n, channels);
+        if (!p) {
+            state.SkipWithError(stbi_failure_reason());
+            return;
+        }
+        out = size_t(w) * size_t(h) * size_t(channels);
+        benchmark::DoNotOptimize(p);
+        stbi_image_free(p);
+    }
+    finish(state, f, out);
+}
+
+// ---- the libraries called directly: the least a loader can cost ----
+
+struct JpegErrors {
+    jpeg_error_mgr standard;
+    std::jmp_buf back;
+};
+
+void DirectJPEG(benchmark::State& state, File f)
+{
+    const auto& b = bytesOf(f);
+    size_t out = 0;
+    for (auto _ : state) {
+        std::FILE* file = fmemopen(const_cast<uint8_t*>(b.data()), b.size(), "rb");
+        jpeg_decompress_struct cinfo;
+        JpegErrors errors;
+        cinfo.err = jpeg_std_error(&errors.standard);
+        errors.standard.error_exit = [](j_common_ptr c) {
+            std::longjmp(reinterpret_cast<JpegErrors*>(c->err)->back, 1);
+        };
+        if (setjmp(errors.back)) {
+            jpeg_destroy_decompress(&cinfo);
+            std::fclose(file);
+            state.SkipWithError("libjpeg failed");
+            return;
+        }
+        jpeg_create_decompress(&cinfo);
+        jpeg_stdio_src(&cinfo, file);
+        jpeg_read_header(&cinfo, TRUE);
+        jpeg_start_decompress(&cinfo);
+        const size_t row = size_t(cinfo.output_width) * cinfo.output_components;
+        std::unique_ptr<unsigned char[]> pixels(new unsigned char[row * cinfo.output_height]);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW r = pixels.get() + cinfo.output_scanline * row;
+            jpeg_read_scanlines(&cinfo, &r, 1);
+        }
+        out = row * cinfo.output_height;
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(file);
+        benchmark::DoNotOptimize(pixels.get());
+    }
+    finish(state, f, out);
+}
+
+struct PngSource {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void DirectPNG(benchmark::State& state, File f)
+{
+    const auto& b = bytesOf(f);
+    size_t out = 0;
+    for (auto _ : state) {
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        PngSource source{b.data(), b.size(), 0};
+        std::unique_ptr<unsigned char[]> pixels;
+        std::unique_ptr<png_bytep[]> rows;
+        if (setjmp(png_jmpbuf(png))) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            state.SkipWithError("libpng failed");
+            return;
+        }
+        png_set_read_fn(png, &source, [](png_structp p, png_bytep o, size_t n) {
+            auto* s = static_cast<PngSource*>(png_get_io_ptr(p));
+            if (n > s->size - s->at)
+                png_error(p, "short");
+            std::memcpy(o, s->data + s->at, n);
+            s->at += n;
+        });
+        png_read_info(png, info);
+        const png_uint_32 h = png_get_image_height(png, info);
+        const size_t row = png_get_rowbytes(png, info);
+        pixels.reset(new unsigned char[row * h]);
+        rows.reset(new png_bytep[h]);
+        for (png_uint_32 y = 0; y < h; ++y)
+            rows[y] = pixels.get() + y * row;
+        png_read_image(png, rows.get());
+        out = row * h;
+        png_destroy_read_struct(&png, &info, nullptr);
+        benchmark::DoNotOptimize(pixels.get());
+    }
+    finish(state, f, out);
+}
+
+// Google Benchmark names: "<pair>:<side>", which the report pairs up.
+struct Registrar {
+    Registrar()
+    {
+        auto add = [](const char* name, auto fn) {
+            benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
+        };
+        add("decode.tga_raw:vorn", [](benchmark::State& s) { OursTGA(s, File::TgaRaw); });
+        add("decode.tga_raw:stb", [](benchmark::State& s) { Stb(s, File::TgaRaw, 4); });
+        add("decode.tga_rle:vorn", [](benchmark::State& s) { OursTGA(s, File::TgaRle); });
+        add("decode.tga_rle:stb", [](benchmark::State& s) { Stb(s, File::TgaRle, 4); });
+        add("decode.ppm_p6:vorn", [](benchmark::State& s) { OursPPM(s, File::PpmP6); });
+        add("decode.ppm_p6:stb", [](benchmark::State& s) { Stb(s, File::PpmP6, 3); });
+        add("decode.ppm_p3:vorn", [](benchmark::State& s) { OursPPM(s, File::PpmP3); });
+#ifdef VORN_BENCH_HAVE_DIB
+        add("decode.bmp:vorn", [](benchmark::State& s) { OursBMP(s, File::Bmp); });
+#endif
+        add("decode.bmp:stb", [](benchmark::State& s) { Stb(s, File::Bmp, 3); });
+        add("decode.jpeg:vorn", [](benchmark::State& s) { OursJPEG(s, File::Jpeg); });
+        add("decode.jpeg:libjpeg", [](benchmark::State& s) { DirectJPEG(s, File::Jpeg); });
+        add("decode.jpeg:stb", [](benchmark::State& s) { Stb(s, File::Jpeg, 3); });
+        add("decode.png:vorn", [](benchmark::State& s) { OursPNG(s, File::Png); });
+        add("decode.png:libpng", [](benchmark::State& s) { DirectPNG(s, File::Png); });
+        add("decode.png:stb", [](benchmark::State& s) { Stb(s, File::Png, 4); });
+    }
+} registrar;
+
+} // namespace
+
+BENCHMARK_MAIN();
