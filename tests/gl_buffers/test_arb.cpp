@@ -21,7 +21,7 @@ GLint BufferParameter(void* handle, GLenum pname)
     return value;
 }
 
-TEST_F(BufferObjects, UsageFollowsTheDynamicFlagAndUpdateRespecifiesTheStore)
+TEST_F(BufferObjects, UsageFollowsTheDynamicFlagAndUpdateReplacesTheStore)
 {
     const std::vector<PosColor> three(3, PosColor{0.25f, 0.5f, 0.75f, Color(1, 2, 3, 4)});
     const std::vector<PosColor> five(5, PosColor{1.0f, 2.0f, 3.0f, Color(9, 8, 7, 6)});
