@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kSide = 1024;
 
-enum class File { TgaRaw, TgaRle, PpmP6, PpmP3, Bmp, Jpeg, Png };
+enum class File { TgaRaw, TgaRle, PpmP6, PpmP3, Bmp, Jpeg, Png, Dds };
 
 const std::vector<uint8_t>& bytesOf(File f)
 {
@@ -47,6 +47,7 @@ const std::vector<uint8_t>& bytesOf(File f)
     case File::Bmp: b = VornBench::EncodeBMP(picture); break;
     case File::Jpeg: b = VornBench::EncodeJPEG(picture, 90); break;
     case File::Png: b = VornBench::EncodePNG(picture, true); break;
+    case File::Dds: b = VornBench::EncodeDDS(picture); break;
     }
     return files[f] = std::move(b);
 }
@@ -106,6 +107,28 @@ void OursBMP(benchmark::State& state, File f)
         benchmark::DoNotOptimize(image->data);
         std::free(image->data);
         std::free(image);
+    }
+    finish(state, f, out);
+}
+#endif
+
+#ifdef VORN_BENCH_HAVE_DDS
+// DXT blocks go to GL as stored: the decode step is the header read and the
+// level layout. Bytes are those of the levels made ready for the upload.
+void OursDDS(benchmark::State& state, File f)
+{
+    const auto& b = bytesOf(f);
+    size_t out = 0;
+    for (auto _ : state) {
+        Vorn::Decode::DdsImage image;
+        if (Vorn::Decode::ParseDDS(b.data(), b.size(), image) != Vorn::Decode::Result::Ok) {
+            state.SkipWithError("ParseDDS failed");
+            return;
+        }
+        out = 0;
+        for (const auto& level : image.levels)
+            out += level.size;
+        benchmark::DoNotOptimize(image.levels.data());
     }
     finish(state, f, out);
 }
@@ -273,6 +296,10 @@ struct Registrar {
         add("decode.bmp:vorn", [](benchmark::State& s) { OursBMP(s, File::Bmp); });
 #endif
         add("decode.bmp:stb", [](benchmark::State& s) { Stb(s, File::Bmp, 3); });
+#ifdef VORN_BENCH_HAVE_DDS
+        benchmark::RegisterBenchmark("decode.dds:vorn", [](benchmark::State& s) { OursDDS(s, File::Dds); })
+            ->Unit(benchmark::kMicrosecond);
+#endif
         add("decode.jpeg:vorn", [](benchmark::State& s) { OursJPEG(s, File::Jpeg); });
         add("decode.jpeg:libjpeg", [](benchmark::State& s) { DirectJPEG(s, File::Jpeg); });
         add("decode.jpeg:stb", [](benchmark::State& s) { Stb(s, File::Jpeg, 3); });

@@ -297,6 +297,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    if (scene().ok) { // the driver the numbers come from goes into the report
+        benchmark::AddCustomContext("gl_renderer", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        benchmark::AddCustomContext("gl_version", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The scene goes before the libraries' static managers do.

@@ -14,6 +14,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <stb/stb_dxt.h>
 
 namespace VornBench {
 
@@ -267,6 +268,67 @@ inline std::vector<uint8_t> EncodePNG(const Picture& p, bool alpha)
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// DXT5 blocks (stb_dxt) with the whole mipmap chain, each level the 2 x 2
+// average of the one above; square power-of-two pictures only.
+inline std::vector<uint8_t> EncodeDDS(const Picture& p)
+{
+    const uint32_t linear = uint32_t(p.width / 4) * uint32_t(p.height / 4) * 16;
+    uint32_t levels = 1;
+    for (int s = p.width; s > 1; s /= 2)
+        ++levels;
+    std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
+    Put32(out, 124);
+    Put32(out, 0x000A1007); // caps, height, width, pixel format, mipmap count, linear size
+    Put32(out, uint32_t(p.height));
+    Put32(out, uint32_t(p.width));
+    Put32(out, linear);
+    Put32(out, 0);
+    Put32(out, levels);
+    out.resize(76, 0);
+    Put32(out, 32);
+    Put32(out, 0x4); // FourCC
+    out.insert(out.end(), {'D', 'X', 'T', '5'});
+    out.resize(108, 0);
+    Put32(out, 0x401008); // texture, complex, mipmap
+    out.resize(128, 0);
+
+    std::vector<uint8_t> level(p.rgba);
+    int w = p.width, h = p.height;
+    for (uint32_t l = 0; l < levels; ++l) {
+        for (int by = 0; by < h; by += 4)
+            for (int bx = 0; bx < w; bx += 4) {
+                uint8_t block[64];
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 4; ++x) // small levels repeat their edge
+                        std::memcpy(&block[(y * 4 + x) * 4],
+                                    &level[(size_t(by + y < h ? by + y : h - 1) * w +
+                                            (bx + x < w ? bx + x : w - 1)) * 4],
+                                    4);
+                uint8_t packed[16];
+                stb_compress_dxt_block(packed, block, 1, STB_DXT_NORMAL);
+                out.insert(out.end(), packed, packed + 16);
+            }
+        if (w == 1 && h == 1)
+            break;
+        const int nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
+        std::vector<uint8_t> next(size_t(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const int x1 = w > 1 ? 2 * x + 1 : 0, y1 = h > 1 ? 2 * y + 1 : 0;
+                    const int sum = level[(size_t(2 * y) * w + 2 * x) * 4 + c] +
+                                    level[(size_t(2 * y) * w + x1) * 4 + c] +
+                                    level[(size_t(y1) * w + 2 * x) * 4 + c] +
+                                    level[(size_t(y1) * w + x1) * 4 + c];
+                    next[(size_t(y) * nw + x) * 4 + c] = uint8_t((sum + 2) / 4);
+                }
+        level.swap(next);
+        w = nw;
+        h = nh;
+    }
     return out;
 }
 

@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""One table of ratios from the Google Benchmark JSON files given.
+
+Benchmarks are named "<pair>:<side>" (e.g. "decode.tga_raw:stb"); the rows
+below say which two sides of a pair make a ratio, which figure is compared,
+and the target. With repetitions, the median of each benchmark is used.
+Prints Markdown, so the table can go into the README as it is.
+"""
+import json
+import os
+import platform
+import sys
+
+# (section, pair, ours, reference, metric, target kind, target value, label)
+#   metric: "ns_per_draw" CPU time of a frame / draws; "MBps" decoded bytes/s;
+#           "items" items/s; "peak" peak_ratio counter
+#   target: "max" ratio must be <= value, "min" ratio must be >= value,
+#           None for rows shown for information
+ROWS = [
+    ("Draw overhead (CPU ns per draw, engine / raw GL)", [
+        ("draw.arrays", "vorn", "gl", "ns_per_draw", "max", 1.10, "DrawVertexBuffer"),
+        ("draw.indexed", "vorn", "gl", "ns_per_draw", "max", 1.10, "DrawIndexedVertexBuffer"),
+        ("draw.arrays", "vorn", "gl_same", "ns_per_draw", None, None,
+         "DrawVertexBuffer vs its own GL calls inline"),
+        ("draw.indexed", "vorn", "gl_same", "ns_per_draw", None, None,
+         "DrawIndexedVertexBuffer vs its own GL calls inline"),
+    ]),
+    ("Decoders (MB of decoded pixels per second, ours / reference)", [
+        ("decode.tga_raw", "vorn", "stb", "MBps", "min", 1.0, "TGA 32-bit raw vs stb_image"),
+        ("decode.tga_rle", "vorn", "stb", "MBps", "min", 1.0, "TGA 32-bit RLE vs stb_image"),
+        ("decode.ppm_p6", "vorn", "stb", "MBps", "min", 1.0, "PPM P6 vs stb_image"),
+        ("decode.ppm_p3", "vorn", None, "MBps", None, None, "PPM P3 (stb_image does not read it)"),
+        ("decode.bmp", "vorn", "stb", "MBps", "min", 1.0, "BMP 24-bit (DIB reader) vs stb_image"),
+        ("decode.dds", "vorn", None, "MBps", None, None,
+         "DDS DXT5 (header and level layout; blocks go to GL as stored)"),
+        ("decode.jpeg", "vorn", "libjpeg", "MBps", "min", 0.95, "JPEG vs libjpeg-turbo direct"),
+        ("decode.png", "vorn", "libpng", "MBps", "min", 0.95, "PNG RGBA vs libpng direct"),
+        ("decode.jpeg", "vorn", "stb", "MBps", None, None, "JPEG vs stb_image"),
+        ("decode.png", "vorn", "stb", "MBps", None, None, "PNG vs stb_image"),
+    ]),
+    ("Core math (million operations per second, Vorn / glm)", [
+        ("math.multiply", "vorn", "glm", "items", "min", 1.0, "matrix<float> multiply"),
+        ("math.transformPoint", "vorn", "glm", "items", "min", 1.0, "matrix<float>::transformPoint"),
+        ("math.slerp", "vorn", "glm", "items", "min", 1.0, "quaternion<float>::Slerp"),
+        ("math.sphere", "vorn", "glm", "items", "min", 1.0, "Frustrum sphere test"),
+        ("math.cube", "vorn", "glm", "items", "min", 1.0, "Frustrum cube test"),
+    ]),
+    ("Loading a 4096 x 4096 texture (peak MB added / decoded MB)", [
+        ("memory.tga_raw", "vorn", None, "peak", "max", 2.5, "TGA raw (RGBA)"),
+        ("memory.tga_rle", "vorn", None, "peak", "max", 2.5, "TGA RLE (RGBA)"),
+        ("memory.ppm_p6", "vorn", None, "peak", "max", 2.5, "PPM P6 (RGB)"),
+        ("memory.bmp", "vorn", None, "peak", "max", 2.5, "BMP 24-bit (RGB)"),
+        ("memory.jpeg", "vorn", None, "peak", "max", 2.5, "JPEG (RGB)"),
+        ("memory.png", "vorn", None, "peak", "max", 2.5, "PNG (RGBA)"),
+        ("memory.dds", "vorn", None, "peak", "max", 2.5, "DDS DXT5 (blocks as stored)"),
+        ("memory.gl_floor_rgb", "gl", None, "peak", None, None,
+         "floor: RGB pixels + glTexImage2D + GL_GENERATE_MIPMAP"),
+        ("memory.gl_floor_rgba", "gl", None, "peak", None, None,
+         "floor: RGBA pixels + glTexImage2D + GL_GENERATE_MIPMAP"),
+    ]),
+]
+
+
+def load(paths):
+    """{name: run} with the median of repeated runs, else the single run."""
+    runs, medians, context = {}, {}, {}
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        context.update(data.get("context", {}))
+        for b in data.get("benchmarks", []):
+            name = b.get("run_name", b["name"]).split("/")[0]
+            if b.get("error_occurred"):
+                runs.setdefault(name, {"error": b.get("error_message", "error")})
+                continue
+            if b.get("run_type") == "aggregate":
+                if b.get("aggregate_name") == "median":
+                    medians[name] = b
+            else:
+                runs.setdefault(name, b)
+    runs.update(medians)
+    return runs, context
+
+
+def value(run, metric):
+    if run is None or "error" in run:
+        return None
+    if metric == "ns_per_draw":
+        scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[run.get("time_unit", "ns")]
+        return run["cpu_time"] * scale / run["draws"]
+    if metric == "MBps":
+        return run["bytes_per_second"] / 1e6
+    if metric == "items":
+        return run["items_per_second"] / 1e6
+    if metric == "peak":
+        return run["peak_ratio"]
+    raise ValueError(metric)
+
+
+def fmt(x, metric):
+    if x is None:
+        return "missing"
+    if metric == "peak":
+        return "%.2f" % x
+    if x >= 1e5:
+        return "%.3g" % x
+    return "%.1f" % x if x >= 10 else "%.2f" % x
+
+
+def main(paths):
+    runs, context = load(paths)
+    cpu = "?"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    repetitions = os.environ.get("VORN_BENCH_REPETITIONS")
+    print("Machine: %d cores (nproc), %s, %s; %s, %s; %s." % (
+        len(os.sched_getaffinity(0)), cpu, platform.machine(),
+        context.get("gl_renderer", "GL renderer unknown"), context.get("gl_version", "?"),
+        "median of %s repetitions (memory rows: one run each)" % repetitions
+        if repetitions else "single runs"))
+    print()
+    met_all = True
+    for title, rows in ROWS:
+        print("### " + title)
+        print()
+        if rows[0][4] == "peak":
+            print("| measure | peak MB | decoded MB | ratio | target | met |")
+        else:
+            print("| measure | Vorn | reference | ratio | target | met |")
+        print("| --- | ---: | ---: | ---: | :---: | :---: |")
+        for pair, ours, ref, metric, kind, goal, label in rows:
+            a = runs.get(pair + ":" + ours)
+            va = value(a, metric)
+            if metric == "peak":
+                peak = a.get("peak_MB") if a and "error" not in a else None
+                dec = a.get("decoded_MB") if a and "error" not in a else None
+                ratio = va
+                cols = [fmt(peak, "MB"), fmt(dec, "MB")]
+            else:
+                vb = value(runs.get(pair + ":" + ref), metric) if ref else None
+                ratio = va / vb if va is not None and vb else None
+                cols = [fmt(va, metric), fmt(vb, metric) if ref else "—"]
+            if kind is None:
+                target, met = "—", "—"
+            elif ratio is None:
+                target, met = ("≤ %.2f" if kind == "max" else "≥ %.2f") % goal, "missing"
+                met_all = False
+            else:
+                ok = ratio <= goal if kind == "max" else ratio >= goal
+                target = ("≤ %.2f" if kind == "max" else "≥ %.2f") % goal
+                met = "yes" if ok else "**no**"
+                met_all = met_all and ok
+            print("| %s | %s | %s | %s | %s | %s |" % (
+                label, cols[0], cols[1], "%.2f" % ratio if ratio is not None else "—", target, met))
+        print()
+    known = {p + ":" + s for _, rows in ROWS for p, o, r, *_ in rows for s in (o, r) if s}
+    others = sorted(n for n in runs if n not in known)
+    if others:
+        print("### Other benchmarks (CPU time)")
+        print()
+        print("| benchmark | CPU time |")
+        print("| --- | ---: |")
+        for n in others:
+            r = runs[n]
+            if "error" in r:
+                print("| %s | error: %s |" % (n, r["error"]))
+            else:
+                print("| %s | %.4g %s |" % (n, r["cpu_time"], r.get("time_unit", "ns")))
+        print()
+    print("All targets met." if met_all else "Some targets are not met (see **no** / missing).")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
