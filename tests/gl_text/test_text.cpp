@@ -2,6 +2,7 @@
 // and vertices captured), and the state Write leaves behind.
 #include "PngFixture.h"
 
+#include <GL/glpng.h>
 #include <Vorn/OpenGL.h>
 #include <VornTest/GL.h>
 
@@ -393,3 +394,47 @@ TEST_F(Text, SecondFontLeavesTheFirstAndDeleteTextDeletesTheCurrent)
 }
 
 } // namespace
+
+// The demo's committed strip: its metrics, and "A" drawn texel for texel
+// where the quad maps the cell (nearest filtering, so each pixel shows one
+// texel of the strip).
+TEST_F(Text, CommittedFontDrawsItsGlyphsInPlace)
+{
+    char path[] = VORN_DEMO_FONT;
+    gl.CreateText(path, 128, 32);
+    ASSERT_NE(gl.text.fontTexture, 0u);
+    EXPECT_EQ(gl.text.imageWidth, 1024);
+    EXPECT_EQ(gl.text.lineHeight, 18);
+    EXPECT_FLOAT_EQ(gl.text.glyphWidth, 1044.0f / 128);
+
+    pngImage strip;
+    ASSERT_EQ(pngDecodeFile(path, PNG_ALPHA, &strip), 1);
+    ASSERT_EQ(strip.Components, 4u);
+    ASSERT_EQ(strip.Height, 16u);
+
+    glBindTexture(GL_TEXTURE_2D, gl.text.fontTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.BeginDraw();
+    gl.Write("A", 10, 20);
+
+    const float w = gl.text.glyphWidth, h = 18;
+    int inked = 0, checked = 0;
+    for (int py = 20; py < 38; ++py)
+        for (int px = 10; px < 10 + static_cast<int>(w); ++px) {
+            // Texel under the pixel centre, in the cell of 'A' (code 65).
+            const float tx = (px + 0.5f - 10) / w * 8, ty = (py + 0.5f - 20) / h * 16;
+            if (tx - static_cast<int>(tx) < 0.02f || tx - static_cast<int>(tx) > 0.98f ||
+                ty - static_cast<int>(ty) < 0.02f || ty - static_cast<int>(ty) > 0.98f)
+                continue; // too close to a texel edge to call
+            const unsigned char* texel =
+                strip.Data + ((static_cast<size_t>(ty) * 1024) + (65 - 32) * 8 + static_cast<size_t>(tx)) * 4;
+            const int expected = texel[3] ? texel[0] : 0; // transparent texels are black
+            EXPECT_TRUE(PixelIs(px, py, {expected, expected, expected}, 0));
+            inked += expected == 255;
+            ++checked;
+        }
+    EXPECT_GT(checked, 100);
+    EXPECT_GT(inked, 10) << "the glyph has ink";
+    pngFree(&strip);
+}
