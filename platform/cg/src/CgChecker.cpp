@@ -126,8 +126,8 @@ int Checker::conversionCost(const Type& from, const Type& to) {
     return -1;
 }
 
-Checker::Checker(TranslationUnit& unit, Diagnostics& diag, Stage stage)
-    : unit_(unit), diag_(diag), stage_(stage) {}
+Checker::Checker(TranslationUnit& unit, Diagnostics& diag, Stage /*stage checks happen in the writer*/)
+    : unit_(unit), diag_(diag) {}
 
 void Checker::error(SourceLoc loc, int code, const std::string& msg) { diag_.error(loc, code, msg); }
 

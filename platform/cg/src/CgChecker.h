@@ -57,7 +57,6 @@ private:
 
     TranslationUnit& unit_;
     Diagnostics& diag_;
-    Stage stage_;
     std::vector<std::map<std::string, VarDecl*>> scopes_;
     std::map<std::string, std::vector<FuncDecl*>> functions_;
     FuncDecl* current_ = nullptr;

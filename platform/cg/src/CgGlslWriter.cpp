@@ -68,11 +68,6 @@ std::string floatText(double v) {
     return s;
 }
 
-bool isSimple(const Expr& e) {
-    return e.kind == Expr::Ident || e.kind == Expr::Literal ||
-           (e.kind == Expr::Member && e.member == MemberKind::Field && isSimple(*e.kids[0]));
-}
-
 }  // namespace
 
 GlslWriter::GlslWriter(TranslationUnit& unit, Diagnostics& diag, const CompileOptions& options)

@@ -185,11 +185,14 @@ void setValues(CGparameter p, const float* v, size_t n) {
     size_t count = std::min(n, p->values.size());
     std::copy(v, v + count, p->values.begin());
     ++p->version;
+    if (parameterChanged) parameterChanged(p);
 }
 
 }  // namespace
 
 namespace vorn { namespace cg {
+
+void (*parameterChanged)(CgParameterRec* param) = nullptr;
 
 bool liveContext(CGcontext c) { return c && liveSet().count(c); }
 bool liveProgram(CGprogram p) { return p && liveSet().count(p); }

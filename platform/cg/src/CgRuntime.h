@@ -49,6 +49,9 @@ bool liveContext(CGcontext c);
 bool liveProgram(CGprogram p);
 bool liveParameter(CGparameter p);
 
+// Called after a parameter's shadowed value changed, so a layer can send it on.
+extern void (*parameterChanged)(CgParameterRec* param);
+
 // Records an error for cgGetError and calls the error callback.
 void raiseError(CGerror error);
 

@@ -1,0 +1,530 @@
+// The OpenGL layer of cgGL.h. Each loaded program is a GLSL shader object; the bound
+// vertex and fragment programs of the enabled profiles are linked together on demand
+// (one GL program per pair, cached), and a stage whose profile is disabled is left
+// to fixed-function processing. Parameter values live in the core runtime and are
+// sent to every linked program when it becomes current, and at once to the current one.
+#define GL_GLEXT_PROTOTYPES 1
+#include "CgRuntime.h"
+
+#include <Cg/cgGL.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <utility>
+
+using namespace vorn::cg;
+
+namespace {
+
+const int kFirstVertexUnit = 8;  // vertex-program samplers start here, fragment ones at 0
+
+struct ShaderData {
+    GLuint shader = 0;
+    std::map<const CgParameterRec*, int> units;  // sampler -> texture unit
+};
+
+struct Linked {
+    GLuint program = 0;
+    std::map<const CgParameterRec*, GLint> locations;
+    std::map<const CgParameterRec*, unsigned> sentVersion;
+};
+
+struct LayerState {
+    CgProgramRec* bound[2] = {nullptr, nullptr};  // vertex, fragment
+    bool enabled[2] = {false, false};
+    std::map<std::pair<CgProgramRec*, CgProgramRec*>, Linked> linked;
+    Linked* current = nullptr;
+    std::pair<CgProgramRec*, CgProgramRec*> currentKey{nullptr, nullptr};
+};
+
+LayerState& state() {
+    static LayerState s;
+    return s;
+}
+
+int stageOf(CGprofile p) { return isVertexProfile(p) ? 0 : 1; }
+
+bool isGlProfile(CGprofile p) {
+    switch (p) {
+    case CG_PROFILE_GLSLV: case CG_PROFILE_GLSLF: case CG_PROFILE_ARBVP1: case CG_PROFILE_ARBFP1:
+    case CG_PROFILE_VP20: case CG_PROFILE_FP20: case CG_PROFILE_VP30: case CG_PROFILE_FP30:
+    case CG_PROFILE_VP40: case CG_PROFILE_FP40:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool hasExtension(const char* name) {
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!all) return false;
+    size_t len = std::strlen(name);
+    for (const char* p = all; (p = std::strstr(p, name)) != nullptr; p += len)
+        if ((p == all || p[-1] == ' ') && (p[len] == ' ' || p[len] == '\0')) return true;
+    return false;
+}
+
+// GLSL stages offered by the current context.
+bool stageSupported(int stage) {
+    if (!glGetString(GL_VERSION)) return false;  // no current context
+    if (!hasExtension("GL_ARB_shading_language_100") || !hasExtension("GL_ARB_shader_objects")) return false;
+    return hasExtension(stage == 0 ? "GL_ARB_vertex_shader" : "GL_ARB_fragment_shader");
+}
+
+ShaderData* dataOf(CgProgramRec* p) { return static_cast<ShaderData*>(p->layerState.get()); }
+
+void collectLeaves(CgParameterRec* p, std::vector<CgParameterRec*>& out) {
+    if (!p->info->uniform) return;
+    if (p->children.empty()) {
+        out.push_back(p);
+        return;
+    }
+    for (CgParameterRec* c : p->children) collectLeaves(c, out);
+}
+
+void sendValue(const CgParameterRec* p, GLint loc, const ShaderData* owner) {
+    if (loc < 0) return;
+    const Type& t = p->info->type;
+    if (t.isSampler()) {
+        auto it = owner->units.find(p);
+        if (it != owner->units.end()) glUniform1i(loc, it->second);
+        return;
+    }
+    const std::vector<float>& v = p->values;
+    if (v.empty()) return;
+    if (t.isMatrix()) {
+        // row-major Cg data is column-major data of the GLSL matRxC that holds it
+        const float* d = v.data();
+        switch (t.rows * 10 + t.cols) {
+        case 22: glUniformMatrix2fv(loc, 1, GL_FALSE, d); break;
+        case 23: glUniformMatrix2x3fv(loc, 1, GL_FALSE, d); break;
+        case 24: glUniformMatrix2x4fv(loc, 1, GL_FALSE, d); break;
+        case 32: glUniformMatrix3x2fv(loc, 1, GL_FALSE, d); break;
+        case 33: glUniformMatrix3fv(loc, 1, GL_FALSE, d); break;
+        case 34: glUniformMatrix3x4fv(loc, 1, GL_FALSE, d); break;
+        case 42: glUniformMatrix4x2fv(loc, 1, GL_FALSE, d); break;
+        case 43: glUniformMatrix4x3fv(loc, 1, GL_FALSE, d); break;
+        case 44: glUniformMatrix4fv(loc, 1, GL_FALSE, d); break;
+        default: break;
+        }
+        return;
+    }
+    if (t.base == Base::Int || t.base == Base::Bool) {
+        GLint iv[4] = {0, 0, 0, 0};
+        for (size_t i = 0; i < v.size() && i < 4; ++i) iv[i] = static_cast<GLint>(v[i]);
+        switch (v.size()) {
+        case 1: glUniform1iv(loc, 1, iv); break;
+        case 2: glUniform2iv(loc, 1, iv); break;
+        case 3: glUniform3iv(loc, 1, iv); break;
+        default: glUniform4iv(loc, 1, iv); break;
+        }
+        return;
+    }
+    switch (v.size()) {
+    case 1: glUniform1fv(loc, 1, v.data()); break;
+    case 2: glUniform2fv(loc, 1, v.data()); break;
+    case 3: glUniform3fv(loc, 1, v.data()); break;
+    default: glUniform4fv(loc, 1, v.data()); break;
+    }
+}
+
+// Sends what changed since the linked program last saw it. The program is current.
+void sync(Linked& l, CgProgramRec* vs, CgProgramRec* fs) {
+    for (CgProgramRec* prog : {vs, fs}) {
+        if (!prog) continue;
+        std::vector<CgParameterRec*> leaves;
+        for (CgParameterRec* top : prog->top) collectLeaves(top, leaves);
+        for (CgParameterRec* p : leaves) {
+            auto sent = l.sentVersion.find(p);
+            bool sampler = p->info->type.isSampler();
+            if (sent != l.sentVersion.end() && sent->second == p->version && !sampler) continue;
+            if (sampler && sent != l.sentVersion.end()) continue;  // units never change
+            auto loc = l.locations.find(p);
+            GLint where = loc != l.locations.end() ? loc->second
+                                                   : glGetUniformLocation(l.program, p->info->glslName.c_str());
+            l.locations[p] = where;
+            sendValue(p, where, dataOf(prog));
+            l.sentVersion[p] = p->version;
+        }
+    }
+}
+
+void setListing(CgProgramRec* p, const std::string& text) {
+    if (liveContext(p->context)) p->context->listing = text;
+}
+
+// Makes the GL program of the bound, enabled stages current (or none).
+void update() {
+    LayerState& s = state();
+    CgProgramRec* vs = s.enabled[0] ? s.bound[0] : nullptr;
+    CgProgramRec* fs = s.enabled[1] ? s.bound[1] : nullptr;
+    std::pair<CgProgramRec*, CgProgramRec*> key(vs, fs);
+    if (!vs && !fs) {
+        if (s.current) glUseProgram(0);
+        s.current = nullptr;
+        s.currentKey = key;
+        return;
+    }
+    auto it = s.linked.find(key);
+    if (it == s.linked.end()) {
+        Linked l;
+        l.program = glCreateProgram();
+        if (vs) {
+            glAttachShader(l.program, dataOf(vs)->shader);
+            for (const AttributeBinding& a : vs->result.attributes)
+                glBindAttribLocation(l.program, static_cast<GLuint>(a.index), a.name.c_str());
+        }
+        if (fs) glAttachShader(l.program, dataOf(fs)->shader);
+        glLinkProgram(l.program);
+        GLint ok = 0;
+        glGetProgramiv(l.program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            GLint len = 0;
+            glGetProgramiv(l.program, GL_INFO_LOG_LENGTH, &len);
+            std::string log(static_cast<size_t>(len > 0 ? len : 1), '\0');
+            glGetProgramInfoLog(l.program, len, nullptr, &log[0]);
+            setListing(vs ? vs : fs, "(0) : error C1050: cannot link the programs: " + log + "\n");
+            glDeleteProgram(l.program);
+            glUseProgram(0);
+            s.current = nullptr;
+            s.currentKey = std::pair<CgProgramRec*, CgProgramRec*>(nullptr, nullptr);
+            raiseError(CG_PROGRAM_BIND_ERROR);
+            return;
+        }
+        it = s.linked.emplace(key, std::move(l)).first;
+    }
+    s.current = &it->second;
+    s.currentKey = key;
+    glUseProgram(it->second.program);
+    sync(it->second, vs, fs);
+}
+
+void onParameterChanged(CgParameterRec* p) {
+    LayerState& s = state();
+    if (!s.current) return;
+    CgProgramRec* prog = p->program;
+    if (prog != s.currentKey.first && prog != s.currentKey.second) return;
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    if (static_cast<GLuint>(current) != s.current->program) return;  // someone else's program is in use
+    sync(*s.current, s.currentKey.first, s.currentKey.second);
+}
+
+void forget(CgProgramRec* p) {
+    LayerState& s = state();
+    for (auto it = s.linked.begin(); it != s.linked.end();) {
+        if (it->first.first == p || it->first.second == p) {
+            if (s.current == &it->second) {
+                glUseProgram(0);
+                s.current = nullptr;
+                s.currentKey = std::pair<CgProgramRec*, CgProgramRec*>(nullptr, nullptr);
+            }
+            glDeleteProgram(it->second.program);
+            it = s.linked.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (CgProgramRec*& b : s.bound)
+        if (b == p) b = nullptr;
+    if (ShaderData* d = dataOf(p)) glDeleteShader(d->shader);
+    p->layerState.reset();
+}
+
+bool glProgram(CGprogram p) {
+    if (!liveProgram(p)) {
+        raiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
+        return false;
+    }
+    if (!isGlProfile(p->profile)) {
+        raiseError(CG_INVALID_PROFILE_ERROR);
+        return false;
+    }
+    return true;
+}
+
+bool liveParam(CGparameter p) {
+    if (!liveParameter(p)) {
+        raiseError(CG_INVALID_PARAM_HANDLE_ERROR);
+        return false;
+    }
+    return true;
+}
+
+void invert4(const double m[16], double out[16], bool& ok) {
+    // cofactor expansion, m and out column-major
+    double inv[16];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    double det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    ok = det != 0.0;
+    for (int i = 0; i < 16; ++i) out[i] = ok ? inv[i] / det : 0.0;
+}
+
+}  // namespace
+
+extern "C" {
+
+CGbool cgGLIsProfileSupported(CGprofile profile) {
+    if (!isGlProfile(profile)) return CG_FALSE;
+    return stageSupported(stageOf(profile)) ? CG_TRUE : CG_FALSE;
+}
+
+CGprofile cgGLGetLatestProfile(CGGLenum profileType) {
+    if (profileType == CG_GL_VERTEX) return stageSupported(0) ? CG_PROFILE_GLSLV : CG_PROFILE_UNKNOWN;
+    if (profileType == CG_GL_FRAGMENT) return stageSupported(1) ? CG_PROFILE_GLSLF : CG_PROFILE_UNKNOWN;
+    raiseError(CG_INVALID_ENUMERANT_ERROR);
+    return CG_PROFILE_UNKNOWN;
+}
+
+void cgGLSetOptimalOptions(CGprofile) {}
+
+void cgGLEnableProfile(CGprofile profile) {
+    if (!isGlProfile(profile)) {
+        raiseError(CG_INVALID_PROFILE_ERROR);
+        return;
+    }
+    state().enabled[stageOf(profile)] = true;
+    update();
+}
+
+void cgGLDisableProfile(CGprofile profile) {
+    if (!isGlProfile(profile)) {
+        raiseError(CG_INVALID_PROFILE_ERROR);
+        return;
+    }
+    state().enabled[stageOf(profile)] = false;
+    update();
+}
+
+void cgGLLoadProgram(CGprogram program) {
+    if (!glProgram(program)) return;
+    parameterChanged = onParameterChanged;
+    if (program->layerState) return;  // loaded already
+    int stage = stageOf(program->profile);
+    if (!stageSupported(stage)) {
+        raiseError(CG_UNSUPPORTED_GL_EXTENSION_ERROR);
+        return;
+    }
+    GLuint shader = glCreateShader(stage == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    const char* text = program->result.glsl.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
+        std::string log(static_cast<size_t>(len > 0 ? len : 1), '\0');
+        glGetShaderInfoLog(shader, len, nullptr, &log[0]);
+        setListing(program, "(0) : error C1051: the GL driver refused the program: " + log + "\n");
+        glDeleteShader(shader);
+        raiseError(CG_PROGRAM_LOAD_ERROR);
+        return;
+    }
+    auto data = std::make_shared<ShaderData>();
+    data->shader = shader;
+    int unit = stage == 0 ? kFirstVertexUnit : 0;
+    std::vector<CgParameterRec*> leaves;
+    for (CgParameterRec* top : program->top) collectLeaves(top, leaves);
+    for (CgParameterRec* p : leaves)
+        if (p->info->type.isSampler()) data->units[p] = unit++;
+    program->layerState = data;
+    program->onDestroy = forget;
+}
+
+CGbool cgGLIsProgramLoaded(CGprogram program) {
+    return liveProgram(program) && program->layerState ? CG_TRUE : CG_FALSE;
+}
+
+void cgGLBindProgram(CGprogram program) {
+    if (!glProgram(program)) return;
+    if (!program->layerState) {
+        raiseError(CG_PROGRAM_NOT_LOADED_ERROR);
+        return;
+    }
+    state().bound[stageOf(program->profile)] = program;
+    update();
+}
+
+void cgGLUnbindProgram(CGprofile profile) {
+    if (!isGlProfile(profile)) {
+        raiseError(CG_INVALID_PROFILE_ERROR);
+        return;
+    }
+    state().bound[stageOf(profile)] = nullptr;
+    update();
+}
+
+unsigned int cgGLGetCurrentProgramObject(void) { return state().current ? state().current->program : 0; }
+
+void cgGLSetParameter1f(CGparameter param, float x) { cgSetParameter1f(param, x); }
+void cgGLSetParameter2f(CGparameter param, float x, float y) { cgSetParameter2f(param, x, y); }
+void cgGLSetParameter3f(CGparameter param, float x, float y, float z) { cgSetParameter3f(param, x, y, z); }
+void cgGLSetParameter4f(CGparameter param, float x, float y, float z, float w) {
+    cgSetParameter4f(param, x, y, z, w);
+}
+void cgGLSetParameter1fv(CGparameter param, const float* v) { cgSetParameter1fv(param, v); }
+void cgGLSetParameter2fv(CGparameter param, const float* v) { cgSetParameter2fv(param, v); }
+void cgGLSetParameter3fv(CGparameter param, const float* v) { cgSetParameter3fv(param, v); }
+void cgGLSetParameter4fv(CGparameter param, const float* v) { cgSetParameter4fv(param, v); }
+void cgGLSetMatrixParameterfr(CGparameter param, const float* matrix) { cgSetMatrixParameterfr(param, matrix); }
+void cgGLSetMatrixParameterfc(CGparameter param, const float* matrix) { cgSetMatrixParameterfc(param, matrix); }
+
+void cgGLSetStateMatrixParameter(CGparameter param, CGGLenum matrix, CGGLenum transform) {
+    if (!liveParam(param)) return;
+    const Type& t = param->info->type;
+    if (!t.isMatrix() || t.rows != 4 || t.cols != 4) {
+        raiseError(CG_NOT_4x4_MATRIX_ERROR);
+        return;
+    }
+    if (matrix < CG_GL_MODELVIEW_MATRIX || matrix > CG_GL_MODELVIEW_PROJECTION_MATRIX ||
+        transform < CG_GL_MATRIX_IDENTITY || transform > CG_GL_MATRIX_INVERSE_TRANSPOSE) {
+        raiseError(CG_INVALID_ENUMERANT_ERROR);
+        return;
+    }
+    // GL hands matrices column-major: g[c*4+r] is row r, column c
+    double g[16];
+    if (matrix == CG_GL_MODELVIEW_PROJECTION_MATRIX) {
+        double mv[16], p[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+        glGetDoublev(GL_PROJECTION_MATRIX, p);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                double s = 0;
+                for (int k = 0; k < 4; ++k) s += p[k * 4 + r] * mv[c * 4 + k];
+                g[c * 4 + r] = s;
+            }
+    } else {
+        GLenum which = matrix == CG_GL_MODELVIEW_MATRIX ? GL_MODELVIEW_MATRIX
+                       : matrix == CG_GL_PROJECTION_MATRIX ? GL_PROJECTION_MATRIX
+                                                           : GL_TEXTURE_MATRIX;
+        glGetDoublev(which, g);
+    }
+    if (transform == CG_GL_MATRIX_INVERSE || transform == CG_GL_MATRIX_INVERSE_TRANSPOSE) {
+        double inv[16];
+        bool ok = false;
+        invert4(g, inv, ok);  // a singular matrix gives zeros
+        std::memcpy(g, inv, sizeof g);
+    }
+    bool transpose = transform == CG_GL_MATRIX_TRANSPOSE || transform == CG_GL_MATRIX_INVERSE_TRANSPOSE;
+    float rowMajor[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) rowMajor[r * 4 + c] = static_cast<float>(transpose ? g[r * 4 + c] : g[c * 4 + r]);
+    cgSetMatrixParameterfr(param, rowMajor);
+}
+
+void cgGLSetTextureParameter(CGparameter param, unsigned int texobj) {
+    if (!liveParam(param)) return;
+    if (!param->info->type.isSampler()) {
+        raiseError(CG_NOT_SAMPLER_PARAM_ERROR);
+        return;
+    }
+    param->texture = texobj;
+    if (param->textureEnabled) cgGLEnableTextureParameter(param);
+}
+
+unsigned int cgGLGetTextureParameter(CGparameter param) {
+    if (!liveParam(param)) return 0;
+    return param->texture;
+}
+
+namespace {
+GLenum targetOf(Base b) {
+    switch (b) {
+    case Base::Sampler1D: return GL_TEXTURE_1D;
+    case Base::Sampler3D: return GL_TEXTURE_3D;
+    case Base::SamplerCube: return GL_TEXTURE_CUBE_MAP;
+    case Base::SamplerRect: return GL_TEXTURE_RECTANGLE_ARB;
+    default: return GL_TEXTURE_2D;
+    }
+}
+
+int unitOf(CGparameter param) {
+    ShaderData* d = dataOf(param->program);
+    if (!d) return -1;
+    auto it = d->units.find(param);
+    return it == d->units.end() ? -1 : it->second;
+}
+}  // namespace
+
+void cgGLEnableTextureParameter(CGparameter param) {
+    if (!liveParam(param)) return;
+    if (!param->info->type.isSampler()) {
+        raiseError(CG_NOT_SAMPLER_PARAM_ERROR);
+        return;
+    }
+    int unit = unitOf(param);
+    if (unit < 0) {
+        raiseError(CG_PROGRAM_NOT_LOADED_ERROR);
+        return;
+    }
+    param->textureEnabled = true;
+    GLint active = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(targetOf(param->info->type.base), param->texture);
+    glActiveTexture(static_cast<GLenum>(active));
+}
+
+void cgGLDisableTextureParameter(CGparameter param) {
+    if (!liveParam(param)) return;
+    if (!param->info->type.isSampler()) {
+        raiseError(CG_NOT_SAMPLER_PARAM_ERROR);
+        return;
+    }
+    int unit = unitOf(param);
+    param->textureEnabled = false;
+    if (unit < 0) return;
+    GLint active = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(targetOf(param->info->type.base), 0);
+    glActiveTexture(static_cast<GLenum>(active));
+}
+
+unsigned int cgGLGetTextureEnum(CGparameter param) {
+    if (!liveParam(param)) return 0;
+    int unit = unitOf(param);
+    if (unit < 0) {
+        raiseError(CG_NOT_SAMPLER_PARAM_ERROR);
+        return 0;
+    }
+    return static_cast<unsigned int>(GL_TEXTURE0 + unit);
+}
+
+}  // extern "C"

@@ -1,0 +1,307 @@
+// The OpenGL layer in a real context: profiles, loading, binding with fixed-function
+// fallback per stage, shadowed parameters, state matrices and texture parameters.
+#include <Cg/cgGL.h>
+
+#include "GlContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const char* const kTransformVertex = R"(
+float4 main(float4 p : POSITION, float4 c : COLOR0, out float4 oc : COLOR0,
+            uniform float4x4 mvp) : POSITION
+{
+    oc = c;
+    return mul(mvp, p);
+})";
+
+const char* const kSolidVertex = R"(
+void main(float4 p : POSITION, out float4 hp : POSITION, out float4 c : COLOR0, uniform float4 color)
+{
+    hp = p;
+    c = color;
+})";
+
+const char* const kTintFragment = R"(
+float4 main(float4 c : COLOR0, uniform float4 tint) : COLOR
+{
+    return c * tint;
+})";
+
+class CgGL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl_.ok()) << gl_.why();
+        cgGetError();
+        ctx_ = cgCreateContext();
+        vp_ = cgGLGetLatestProfile(CG_GL_VERTEX);
+        fp_ = cgGLGetLatestProfile(CG_GL_FRAGMENT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    void TearDown() override {
+        cgGLDisableProfile(CG_PROFILE_GLSLV);
+        cgGLDisableProfile(CG_PROFILE_GLSLF);
+        cgDestroyContext(ctx_);
+        glUseProgram(0);
+    }
+
+    CGprogram load(const char* src, CGprofile profile) {
+        CGprogram p = cgCreateProgram(ctx_, CG_SOURCE, src, profile, nullptr, nullptr);
+        EXPECT_NE(p, nullptr) << cgGetLastListing(ctx_);
+        if (!p) return nullptr;
+        cgGLLoadProgram(p);
+        EXPECT_EQ(cgGetError(), CG_NO_ERROR) << (cgGetLastListing(ctx_) ? cgGetLastListing(ctx_) : "");
+        EXPECT_TRUE(cgGLIsProgramLoaded(p));
+        return p;
+    }
+
+    std::vector<unsigned char> frame() {
+        std::vector<unsigned char> px(GlContext::kSize * GlContext::kSize * 4);
+        glReadPixels(0, 0, GlContext::kSize, GlContext::kSize, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    }
+
+    void drawTriangle() {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_TRIANGLES);
+        glColor4f(1, 0, 0, 1);
+        glVertex3f(-1.8f, -1.6f, -2.0f);
+        glColor4f(0, 1, 0, 1);
+        glVertex3f(1.9f, -1.2f, -2.5f);
+        glColor4f(0, 0, 1, 1);
+        glVertex3f(0.2f, 1.4f, -1.5f);
+        glEnd();
+        glFinish();
+    }
+
+    void expectCentre(const std::array<float, 4>& want) {
+        std::array<int, 4> got = gl_.pixel(GlContext::kSize / 2, GlContext::kSize / 2);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(got[i], std::lround(want[i] * 255), 2) << "channel " << i;
+    }
+
+    GlContext& gl_ = GlContext::shared();
+    CGcontext ctx_ = nullptr;
+    CGprofile vp_ = CG_PROFILE_UNKNOWN, fp_ = CG_PROFILE_UNKNOWN;
+};
+
+TEST_F(CgGL, LatestProfilesAreTheGlslOnes) {
+    EXPECT_EQ(vp_, CG_PROFILE_GLSLV);
+    EXPECT_EQ(fp_, CG_PROFILE_GLSLF);
+    EXPECT_TRUE(cgGLIsProfileSupported(CG_PROFILE_ARBVP1));
+    EXPECT_FALSE(cgGLIsProfileSupported(CG_PROFILE_VS_2_0));
+    EXPECT_EQ(cgGLGetLatestProfile(static_cast<CGGLenum>(3)), CG_PROFILE_UNKNOWN);
+    EXPECT_EQ(cgGetError(), CG_INVALID_ENUMERANT_ERROR);
+}
+
+TEST_F(CgGL, ModelViewProjectionMatchesFixedFunction) {
+    glMatrixMode(GL_PROJECTION);
+    glFrustum(-1, 1, -1, 1, 1, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(0.1f, -0.2f, -0.3f);
+    glRotatef(25, 0.3f, 1, 0.2f);
+    glScalef(1.1f, 0.9f, 1);
+    drawTriangle();
+    std::vector<unsigned char> fixed = frame();
+
+    CGprogram prog = load(kTransformVertex, vp_);
+    ASSERT_NE(prog, nullptr);
+    CGparameter mvp = cgGetNamedParameter(prog, "mvp");
+    cgGLBindProgram(prog);
+    cgGLEnableProfile(vp_);
+    cgGLSetStateMatrixParameter(mvp, CG_GL_MODELVIEW_PROJECTION_MATRIX, CG_GL_MATRIX_IDENTITY);
+    ASSERT_EQ(cgGetError(), CG_NO_ERROR);
+    drawTriangle();
+    std::vector<unsigned char> shaded = frame();
+    int lit = 0, differ = 0;
+    for (size_t i = 0; i < fixed.size(); i += 4) {
+        if (fixed[i] || fixed[i + 1] || fixed[i + 2]) ++lit;
+        for (size_t c = 0; c < 4; ++c)
+            if (std::abs(fixed[i + c] - shaded[i + c]) > 2) ++differ;
+    }
+    EXPECT_GT(lit, 60) << "the triangle must cover part of the frame";
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(CgGL, StateMatrixTransformCodes) {
+    // model-view: scale 0.5 then translate (0.25, 0.5, 0.125); column-major for GL
+    const float mv[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.25f, 0.5f, 0.125f, 1};
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(mv);
+    CGprogram prog = load(R"(
+        float4 main(uniform float4x4 M, uniform float row) : COLOR { return M[row] * 0.25 + 0.5; })",
+                          fp_);
+    ASSERT_NE(prog, nullptr);
+    CGparameter M = cgGetNamedParameter(prog, "M");
+    CGparameter row = cgGetNamedParameter(prog, "row");
+    cgGLBindProgram(prog);
+    cgGLEnableProfile(fp_);
+    struct Case {
+        CGGLenum transform;
+        float row;
+        std::array<float, 4> values;  // the row of the matrix the code names
+    } cases[] = {
+        {CG_GL_MATRIX_IDENTITY, 0, {0.5f, 0, 0, 0.25f}},
+        {CG_GL_MATRIX_IDENTITY, 1, {0, 0.5f, 0, 0.5f}},
+        {CG_GL_MATRIX_TRANSPOSE, 3, {0.25f, 0.5f, 0.125f, 1}},
+        {CG_GL_MATRIX_INVERSE, 0, {2, 0, 0, -0.5f}},
+        {CG_GL_MATRIX_INVERSE, 2, {0, 0, 2, -0.25f}},
+        {CG_GL_MATRIX_INVERSE_TRANSPOSE, 3, {-0.5f, -1, -0.25f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "transform " << c.transform << " row " << c.row);
+        cgGLSetStateMatrixParameter(M, CG_GL_MODELVIEW_MATRIX, c.transform);
+        cgGLSetParameter1f(row, c.row);
+        gl_.drawQuad();
+        std::array<float, 4> want;
+        for (size_t i = 0; i < 4; ++i) want[i] = std::min(1.0f, std::max(0.0f, c.values[i] * 0.25f + 0.5f));
+        expectCentre(want);
+    }
+    // the projection code reads the projection matrix
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glScalef(0.5f, 1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    cgGLSetStateMatrixParameter(M, CG_GL_PROJECTION_MATRIX, CG_GL_MATRIX_IDENTITY);
+    cgGLSetParameter1f(row, 0);
+    gl_.drawQuad();
+    expectCentre({0.625f, 0.5f, 0.5f, 0.5f});
+    // bad codes are refused and change nothing
+    cgGLSetStateMatrixParameter(M, static_cast<CGGLenum>(9), CG_GL_MATRIX_IDENTITY);
+    EXPECT_EQ(cgGetError(), CG_INVALID_ENUMERANT_ERROR);
+    cgGLSetStateMatrixParameter(M, CG_GL_MODELVIEW_MATRIX, static_cast<CGGLenum>(7));
+    EXPECT_EQ(cgGetError(), CG_INVALID_ENUMERANT_ERROR);
+    cgGLSetStateMatrixParameter(row, CG_GL_MODELVIEW_MATRIX, CG_GL_MATRIX_IDENTITY);
+    EXPECT_EQ(cgGetError(), CG_NOT_4x4_MATRIX_ERROR);
+}
+
+TEST_F(CgGL, StagesFallBackToFixedFunction) {
+    CGprogram vs = load(kSolidVertex, vp_);
+    CGprogram fs = load(kTintFragment, fp_);
+    ASSERT_TRUE(vs && fs);
+    cgGLSetParameter4f(cgGetNamedParameter(vs, "color"), 0.2f, 0.4f, 0.6f, 1);  // set before binding
+    const float tint[4] = {0.5f, 1, 2, 1};
+    cgGLSetParameter4fv(cgGetNamedParameter(fs, "tint"), tint);
+
+    cgGLBindProgram(vs);
+    cgGLBindProgram(fs);
+    EXPECT_EQ(cgGLGetCurrentProgramObject(), 0u) << "nothing runs until a profile is enabled";
+
+    cgGLEnableProfile(vp_);  // vertex program, fixed-function fragments
+    gl_.drawQuad({1, 1, 1, 1});
+    expectCentre({0.2f, 0.4f, 0.6f, 1});
+
+    cgGLEnableProfile(fp_);  // both
+    gl_.drawQuad({1, 1, 1, 1});
+    expectCentre({0.1f, 0.4f, 1.0f, 1});
+
+    cgGLDisableProfile(vp_);  // fragment program, fixed-function vertices
+    gl_.drawQuad({0.8f, 0.2f, 0.1f, 1});
+    expectCentre({0.4f, 0.2f, 0.2f, 1});
+
+    cgGLDisableProfile(fp_);  // back to fixed function
+    EXPECT_EQ(cgGLGetCurrentProgramObject(), 0u);
+    GLint current = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+    gl_.drawQuad({0.8f, 0.2f, 0.1f, 1});
+    expectCentre({0.8f, 0.2f, 0.1f, 1});
+}
+
+TEST_F(CgGL, ParameterValuesReachEveryLinkedPair) {
+    CGprogram red = load(kSolidVertex, vp_);
+    CGprogram other = load(R"(
+        void main(float4 p : POSITION, out float4 hp : POSITION, out float4 c : COLOR0)
+        { hp = p; c = float4(1, 1, 1, 1); })",
+                           vp_);
+    CGprogram fs = load(kTintFragment, fp_);
+    ASSERT_TRUE(red && other && fs);
+    cgGLSetParameter4f(cgGetNamedParameter(red, "color"), 1, 0.5f, 0.25f, 1);
+    CGparameter tint = cgGetNamedParameter(fs, "tint");
+    cgGLEnableProfile(vp_);
+    cgGLEnableProfile(fp_);
+    cgGLBindProgram(fs);
+    cgGLBindProgram(red);
+    cgGLSetParameter4f(tint, 0.5f, 0.5f, 0.5f, 1);  // while bound: at once
+    gl_.drawQuad();
+    expectCentre({0.5f, 0.25f, 0.125f, 1});
+    GLuint firstPair = cgGLGetCurrentProgramObject();
+    cgGLBindProgram(other);  // another pair sees the same shadowed tint
+    EXPECT_NE(cgGLGetCurrentProgramObject(), firstPair);
+    gl_.drawQuad();
+    expectCentre({0.5f, 0.5f, 0.5f, 1});
+    cgGLSetParameter4f(tint, 1, 0, 1, 1);  // changed while the second pair runs...
+    cgGLBindProgram(red);                   // ...reaches the first one when it comes back
+    EXPECT_EQ(cgGLGetCurrentProgramObject(), firstPair);
+    gl_.drawQuad();
+    expectCentre({1, 0, 0.25f, 1});
+}
+
+TEST_F(CgGL, TextureParameterBindsItsUnit) {
+    const unsigned char texels[] = {0, 128, 255, 255};
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    CGprogram fs = load(R"(
+        float4 main(float2 uv : TEXCOORD0, uniform sampler2D decal) : COLOR { return tex2D(decal, uv); })",
+                        fp_);
+    ASSERT_NE(fs, nullptr);
+    CGparameter decal = cgGetNamedParameter(fs, "decal");
+    cgGLSetTextureParameter(decal, tex);
+    cgGLEnableTextureParameter(decal);
+    EXPECT_EQ(cgGLGetTextureParameter(decal), tex);
+    EXPECT_EQ(cgGLGetTextureEnum(decal), static_cast<unsigned>(GL_TEXTURE0));
+    cgGLBindProgram(fs);
+    cgGLEnableProfile(fp_);
+    gl_.drawQuad();
+    expectCentre({0, 128 / 255.0f, 1, 1});
+    cgGLSetTextureParameter(cgGetNamedParameter(fs, "decal"), tex);
+    cgGLSetParameter1f(decal, 1);  // not a number parameter
+    EXPECT_EQ(cgGetError(), CG_INVALID_PARAMETER_ERROR);
+    cgGLEnableTextureParameter(cgGetNamedParameter(fs, "uv"));
+    EXPECT_EQ(cgGetError(), CG_NOT_SAMPLER_PARAM_ERROR);
+    cgGLDisableTextureParameter(decal);
+    glDeleteTextures(1, &tex);
+}
+
+TEST_F(CgGL, BindingErrorsAndDestroyingABoundProgram) {
+    CGprogram vs = cgCreateProgram(ctx_, CG_SOURCE, kSolidVertex, vp_, nullptr, nullptr);
+    ASSERT_NE(vs, nullptr);
+    cgGLBindProgram(vs);
+    EXPECT_EQ(cgGetError(), CG_PROGRAM_NOT_LOADED_ERROR);
+    cgGLBindProgram(nullptr);
+    EXPECT_EQ(cgGetError(), CG_INVALID_PROGRAM_HANDLE_ERROR);
+    CGprogram d3d = cgCreateProgram(ctx_, CG_SOURCE, kSolidVertex, CG_PROFILE_VS_2_0, nullptr, nullptr);
+    ASSERT_NE(d3d, nullptr);
+    cgGLLoadProgram(d3d);
+    EXPECT_EQ(cgGetError(), CG_INVALID_PROFILE_ERROR);
+    cgGLEnableProfile(CG_PROFILE_PS_2_0);
+    EXPECT_EQ(cgGetError(), CG_INVALID_PROFILE_ERROR);
+
+    cgGLLoadProgram(vs);
+    cgGLSetParameter4f(cgGetNamedParameter(vs, "color"), 0, 1, 0, 1);
+    cgGLBindProgram(vs);
+    cgGLEnableProfile(vp_);
+    EXPECT_NE(cgGLGetCurrentProgramObject(), 0u);
+    cgDestroyProgram(vs);
+    EXPECT_EQ(cgGLGetCurrentProgramObject(), 0u);
+    GLint current = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+    gl_.drawQuad({0.3f, 0.3f, 0.3f, 1});  // fixed function again
+    expectCentre({0.3f, 0.3f, 0.3f, 1});
+}
+
+}  // namespace
