@@ -427,8 +427,8 @@ TEST_F(Text, CommittedFontDrawsItsGlyphsInPlace)
             if (tx - static_cast<int>(tx) < 0.02f || tx - static_cast<int>(tx) > 0.98f ||
                 ty - static_cast<int>(ty) < 0.02f || ty - static_cast<int>(ty) > 0.98f)
                 continue; // too close to a texel edge to call
-            const unsigned char* texel =
-                strip.Data + ((static_cast<size_t>(ty) * 1024) + (65 - 32) * 8 + static_cast<size_t>(tx)) * 4;
+            const size_t column = (65 - 32) * 8 + static_cast<size_t>(tx);
+            const unsigned char* texel = strip.Data + (static_cast<size_t>(ty) * 1024 + column) * 4;
             const int expected = texel[3] ? texel[0] : 0; // transparent texels are black
             EXPECT_TRUE(PixelIs(px, py, {expected, expected, expected}, 0));
             inked += expected == 255;
