@@ -1,16 +1,20 @@
-// The GL layer on a context whose shading-language extensions are hidden (the test
-// runs with MESA_EXTENSION_OVERRIDE removing them): no profile, and loading fails cleanly.
+// The GL layer on a context whose shading-language extensions are hidden with Mesa's
+// extension override: no profile, and loading fails cleanly.
 #include <Cg/cgGL.h>
 
 #include "GlContext.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 TEST(CgGLWithoutShaders, NoProfileAndNoLoad) {
+    // before the first context of the process
+    setenv("MESA_EXTENSION_OVERRIDE",
+           "-GL_ARB_vertex_shader -GL_ARB_fragment_shader -GL_ARB_shading_language_100 -GL_ARB_shader_objects", 1);
     GlContext& gl = GlContext::shared();
     ASSERT_TRUE(gl.ok()) << gl.why();
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
