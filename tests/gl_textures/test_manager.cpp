@@ -123,13 +123,20 @@ TEST_F(Manager, DestructorWarnsOnlyAboutLiveTextures)
         tidy.Delete(tidy.Create(path.c_str()));
     }
     EXPECT_TRUE(Messages().empty());
+    unsigned int* forgotten[2] = {nullptr, nullptr};
     {
         TextureGL leaky;
-        ASSERT_NE(leaky.Create(path.c_str()), nullptr);
-        ASSERT_NE(leaky.Create(path.c_str()), nullptr);
+        forgotten[0] = leaky.Create(path.c_str());
+        forgotten[1] = leaky.Create(path.c_str());
     }
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"Erreur: Vous n'avez pas deleté toutes les textures. GL"});
+    for (unsigned int* handle : forgotten) { // the destructor released nothing
+        ASSERT_NE(handle, nullptr);
+        EXPECT_TRUE(glIsTexture(*handle));
+        glDeleteTextures(1, handle);
+        delete handle;
+    }
 }
 
 TEST_F(Manager, BindNullChangesNothing)
