@@ -463,6 +463,28 @@ TEST_F(Execution, GenericAttributeFeedsTangentInput) {
     expectPixel({0.2f, 0.4f, 0.6f, 0.8f});
 }
 
+TEST_F(Execution, GlstateReadsTheFixedFunctionState) {
+    build(R"(
+        float4 main(float4 p : POSITION, out float4 c : COLOR0) : POSITION
+        {
+            c = glstate.material.diffuse;
+            return mul(glstate.matrix.mvp, p);
+        })",
+          nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    const float diffuse[4] = {0.25f, 0.5f, 0.75f, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.5f, 0, 0);
+    glScalef(0.5f, 0.5f, 1);
+    gl_.drawQuad();
+    glLoadIdentity();
+    expectPixel({0.25f, 0.5f, 0.75f, 1}, 12, 8);  // inside x 0..1, y -0.5..0.5
+    expectPixel({0, 0, 0, 0}, 4, 8);
+    expectPixel({0, 0, 0, 0}, 12, 14);
+}
+
 TEST_F(Execution, ClipDepthOptionMapsZeroToWIntoGlRange) {
     // A Direct3D-style program writes z = 0 for the near plane; with the option GL sees
     // -w, so the fragment's window depth is 0.

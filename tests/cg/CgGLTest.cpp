@@ -276,6 +276,27 @@ TEST_F(CgGL, TextureParameterBindsItsUnit) {
     glDeleteTextures(1, &tex);
 }
 
+TEST_F(CgGL, SamplerUnitsFollowTexunitSemantics) {
+    CGprogram fs = load(R"(
+        float4 main(float2 uv : TEXCOORD0, uniform sampler2D a, uniform sampler2D b : TEXUNIT0,
+                    uniform samplerCUBE c : TEXUNIT3, uniform sampler2D d) : COLOR
+        { return tex2D(a, uv) + tex2D(b, uv) + texCUBE(c, uv.xyy) + tex2D(d, uv); })",
+                        fp_);
+    ASSERT_NE(fs, nullptr);
+    EXPECT_EQ(cgGLGetTextureEnum(cgGetNamedParameter(fs, "b")), static_cast<unsigned>(GL_TEXTURE0));
+    EXPECT_EQ(cgGLGetTextureEnum(cgGetNamedParameter(fs, "c")), static_cast<unsigned>(GL_TEXTURE3));
+    EXPECT_EQ(cgGLGetTextureEnum(cgGetNamedParameter(fs, "a")), static_cast<unsigned>(GL_TEXTURE1));
+    EXPECT_EQ(cgGLGetTextureEnum(cgGetNamedParameter(fs, "d")), static_cast<unsigned>(GL_TEXTURE2));
+    // and the GL program's samplers point at those units
+    cgGLBindProgram(fs);
+    cgGLEnableProfile(fp_);
+    GLuint prog = cgGLGetCurrentProgramObject();
+    ASSERT_NE(prog, 0u);
+    GLint unit = -1;
+    glGetUniformiv(prog, glGetUniformLocation(prog, cgGetParameterGlslName(cgGetNamedParameter(fs, "c"))), &unit);
+    EXPECT_EQ(unit, 3);
+}
+
 TEST_F(CgGL, BindingErrorsAndDestroyingABoundProgram) {
     CGprogram vs = cgCreateProgram(ctx_, CG_SOURCE, kSolidVertex, vp_, nullptr, nullptr);
     ASSERT_NE(vs, nullptr);

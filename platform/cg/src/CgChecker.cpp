@@ -407,7 +407,134 @@ void Checker::checkExpr(ExprPtr& e) {
     e->checked = true;
 }
 
+namespace {
+
+// "glstate.light[0].diffuse" from a chain of members and constant indexes.
+bool statePath(const Expr& e, std::string& out) {
+    switch (e.kind) {
+    case Expr::Ident:
+        out = e.text;
+        return true;
+    case Expr::Member:
+        if (!statePath(*e.kids[0], out)) return false;
+        out += "." + e.text;
+        return true;
+    case Expr::Index:
+        if (e.kids[1]->kind != Expr::Literal || e.kids[1]->literalFloat) return false;
+        if (!statePath(*e.kids[0], out)) return false;
+        out += "[" + std::to_string(std::strtol(e.kids[1]->text.c_str(), nullptr, 0)) + "]";
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The OpenGL state a program of the ARB era reads through glstate, as GLSL built-ins.
+// Matrices are given as their transposes, which is how GLSL holds Cg matrices.
+bool stateBinding(const std::string& path, std::string& glsl, Type& type) {
+    const std::string prefix = "glstate.";
+    if (path.compare(0, prefix.size(), prefix) != 0) return false;
+    std::string p = path.substr(prefix.size());
+    auto indexed = [&](const std::string& head, std::string& rest, int& n, int limit) {
+        if (p.compare(0, head.size(), head) != 0) return false;
+        rest = p.substr(head.size());
+        if (rest.empty() || (rest[0] != '[' && rest[0] != '.')) return false;  // "lightmodel" is not "light"
+        n = 0;
+        if (!rest.empty() && rest[0] == '[') {
+            size_t close = rest.find(']');
+            if (close == std::string::npos) return false;
+            n = std::atoi(rest.c_str() + 1);
+            rest = rest.substr(close + 1);
+        }
+        return n >= 0 && n < limit;
+    };
+    const Type mat = Type::matrix(Base::Float, 4, 4), vec = Type::vector(Base::Float, 4);
+    std::string rest;
+    int n = 0;
+    if (p.compare(0, 7, "matrix.") == 0) {
+        std::string m = p.substr(7);
+        std::string suffix = "Transpose";  // plain: GLSL holds the transpose
+        if (m.compare(0, 8, "inverse.") == 0) { suffix = "InverseTranspose"; m = m.substr(8); }
+        else if (m.compare(0, 10, "transpose.") == 0) { suffix = ""; m = m.substr(10); }
+        else if (m.compare(0, 9, "invtrans.") == 0) { suffix = "Inverse"; m = m.substr(9); }
+        std::string base;
+        std::string idx;
+        if (m == "mvp") base = "gl_ModelViewProjectionMatrix";
+        else if (m == "modelview" || m == "modelview[0]") base = "gl_ModelViewMatrix";
+        else if (m == "projection") base = "gl_ProjectionMatrix";
+        else if (m == "texture" || (m.compare(0, 8, "texture[") == 0 && m.back() == ']')) {
+            int t = m == "texture" ? 0 : std::atoi(m.c_str() + 8);
+            if (t < 0 || t > 7) return false;
+            base = "gl_TextureMatrix";
+            idx = "[" + std::to_string(t) + "]";
+        } else {
+            return false;
+        }
+        glsl = base + suffix + idx;
+        type = mat;
+        return true;
+    }
+    if (indexed("light", rest, n, 8)) {
+        std::string l = "gl_LightSource[" + std::to_string(n) + "]";
+        type = vec;
+        if (rest == ".ambient" || rest == ".diffuse" || rest == ".specular" || rest == ".position") glsl = l + rest;
+        else if (rest == ".half") glsl = l + ".halfVector";
+        else if (rest == ".attenuation")
+            glsl = "vec4(" + l + ".constantAttenuation, " + l + ".linearAttenuation, " + l + ".quadraticAttenuation, " + l +
+                   ".spotExponent)";
+        else if (rest == ".spot.direction") glsl = "vec4(" + l + ".spotDirection, " + l + ".spotCosCutoff)";
+        else return false;
+        return true;
+    }
+    if (indexed("lightprod", rest, n, 8)) {
+        if (rest != ".ambient" && rest != ".diffuse" && rest != ".specular") return false;
+        glsl = "gl_FrontLightProduct[" + std::to_string(n) + "]" + rest;
+        type = vec;
+        return true;
+    }
+    if (indexed("clip", rest, n, 6) && rest == ".plane") {
+        glsl = "gl_ClipPlane[" + std::to_string(n) + "]";
+        type = vec;
+        return true;
+    }
+    static const struct { const char* path; const char* glsl; } simple[] = {
+        {"lightmodel.ambient", "gl_LightModel.ambient"},
+        {"lightmodel.scenecolor", "gl_FrontLightModelProduct.sceneColor"},
+        {"material.ambient", "gl_FrontMaterial.ambient"},
+        {"material.diffuse", "gl_FrontMaterial.diffuse"},
+        {"material.specular", "gl_FrontMaterial.specular"},
+        {"material.emission", "gl_FrontMaterial.emission"},
+        {"material.shininess", "vec4(gl_FrontMaterial.shininess, 0.0, 0.0, 1.0)"},
+        {"fog.color", "gl_Fog.color"},
+        {"fog.params", "vec4(gl_Fog.density, gl_Fog.start, gl_Fog.end, gl_Fog.scale)"},
+        {"point.size", "vec4(gl_Point.size, gl_Point.sizeMin, gl_Point.sizeMax, gl_Point.fadeThresholdSize)"},
+        {"point.attenuation", "vec4(gl_Point.distanceConstantAttenuation, gl_Point.distanceLinearAttenuation, "
+                              "gl_Point.distanceQuadraticAttenuation, 1.0)"},
+    };
+    for (const auto& s : simple)
+        if (p == s.path) {
+            glsl = s.glsl;
+            type = vec;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
 void Checker::checkExprOnce(ExprPtr& e) {
+    if ((e->kind == Expr::Member || e->kind == Expr::Index) && !lookup("glstate")) {
+        std::string path, glsl;
+        Type t;
+        if (statePath(*e, path) && stateBinding(path, glsl, t)) {
+            e->kind = Expr::Ident;
+            e->text = glsl;
+            e->kids.clear();
+            e->type = t;
+            e->lvalue = false;
+            return;
+        }
+    }
     switch (e->kind) {
     case Expr::Literal:
         if (e->text == "true" || e->text == "false")

@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -358,11 +359,27 @@ void cgGLLoadProgram(CGprogram program) {
     }
     auto data = std::make_shared<ShaderData>();
     data->shader = shader;
-    int unit = stage == 0 ? kFirstVertexUnit : 0;
+    // A sampler with a TEXUNITn semantic gets unit n; the others take free units in order.
     std::vector<CgParameterRec*> leaves;
     for (CgParameterRec* top : program->top) collectLeaves(top, leaves);
-    for (CgParameterRec* p : leaves)
-        if (p->info->type.isSampler()) data->units[p] = unit++;
+    std::set<int> taken;
+    for (CgParameterRec* p : leaves) {
+        const std::string& sem = p->info->semantic;
+        if (p->info->type.isSampler() && sem.compare(0, 7, "TEXUNIT") == 0 && sem.size() > 7 && sem.size() <= 9) {
+            int u = std::atoi(sem.c_str() + 7);
+            if (u >= 0 && u < 32) {
+                data->units[p] = u;
+                taken.insert(u);
+            }
+        }
+    }
+    int unit = stage == 0 ? kFirstVertexUnit : 0;
+    for (CgParameterRec* p : leaves) {
+        if (!p->info->type.isSampler() || data->units.count(p)) continue;
+        while (taken.count(unit)) ++unit;
+        data->units[p] = unit;
+        taken.insert(unit++);
+    }
     program->layerState = data;
     program->onDestroy = forget;
 }
