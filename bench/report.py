@@ -129,7 +129,7 @@ def main(paths):
     for title, rows in ROWS:
         print("### " + title)
         print()
-        if rows[0][4] == "peak":
+        if rows[0][3] == "peak":
             print("| measure | peak MB | decoded MB | ratio | target | met |")
         else:
             print("| measure | Vorn | reference | ratio | target | met |")

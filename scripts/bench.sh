@@ -15,7 +15,12 @@ build=build-bench
 export VORN_BENCH_REPETITIONS="${VORN_BENCH_REPETITIONS:-5}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORN_BUILD_BENCH=ON -DVORN_BUILD_TESTS=OFF \
   -DVORN_BUILD_EXAMPLES=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# Only the benchmark programs and what they link, not every library of the tree.
+if [ -f "$build/bench/Makefile" ]; then
+  make -C "$build/bench" -j"$(nproc)" --no-print-directory
+else
+  cmake --build "$build" -j"$(nproc)"
+fi
 
 results="$build/results"
 rm -rf "$results"
@@ -23,7 +28,8 @@ mkdir -p "$results"
 programs=()
 for exe in "$build"/bin/*; do
   [ -x "$exe" ] && [ -f "$exe" ] || continue
-  ldd "$exe" 2>/dev/null | grep -q libbenchmark && programs+=("$exe")
+  # (no grep -q: an early exit would fail the pipeline under pipefail)
+  if ldd "$exe" 2>/dev/null | grep libbenchmark >/dev/null; then programs+=("$exe"); fi
 done
 for exe in "${programs[@]}"; do
   name=$(basename "$exe")

@@ -111,8 +111,14 @@ int child(const std::string& key)
 {
     HWND window = Vorn::Platform::CreateAppWindow("vorn bench memory", 64, 64);
     OpenGL renderer;
-    if (!window || renderer.Create(window, 64, 64, 0, 32) != 0)
+    if (!window) {
+        std::fprintf(stderr, "child %s: no window (DISPLAY?)\n", key.c_str());
         return 2;
+    }
+    if (renderer.Create(window, 64, 64, 0, 32) != 0) {
+        std::fprintf(stderr, "child %s: no GL context\n", key.c_str());
+        return 2;
+    }
     const Format* format = nullptr;
     for (const Format& f : kFormats)
         if (key == f.key || key == std::string("floor") + std::to_string(f.channels))
@@ -141,10 +147,14 @@ int child(const std::string& key)
         glFinish();
         return texture != nullptr; // kept: the driver's copy is part of what loading costs
     };
-    if (!load(kSmall))
+    if (!load(kSmall)) {
+        std::fprintf(stderr, "child %s: the small load failed\n", key.c_str());
         return 4;
-    if (!resetPeak())
+    }
+    if (!resetPeak()) {
+        std::fprintf(stderr, "child %s: cannot reset the peak (/proc/self/clear_refs)\n", key.c_str());
         return 5;
+    }
     const long base = statusKB("VmRSS");
     const auto start = std::chrono::steady_clock::now();
     const bool ok = load(kSide);
@@ -152,8 +162,10 @@ int child(const std::string& key)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long peak = statusKB("VmHWM");
     const long after = statusKB("VmRSS");
-    if (!ok)
+    if (!ok) {
+        std::fprintf(stderr, "child %s: the 4096 x 4096 load failed\n", key.c_str());
         return 6;
+    }
     std::printf("%ld %ld %ld %.6f\n", base, peak, after, seconds);
     std::fflush(stdout);
     // The process ends here: what it holds goes with it, leak boxes included.
