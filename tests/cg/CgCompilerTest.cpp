@@ -132,6 +132,37 @@ TEST(CompilerParams, VaryingBindingsPerSemantic) {
     }
 }
 
+TEST(CompilerParams, NestedVaryingStructsKeepTheirMembers) {
+    CompileResult r = compile(R"(
+        struct Surface { float3 normal : NORMAL; float4 color : COLOR0; };
+        struct VIn { float4 pos : POSITION; Surface s; };
+        struct Inner { float4 color : COLOR0; float2 uv : TEXCOORD1; };
+        struct VOut { float4 hpos : POSITION; Inner i; };
+        void main(VIn IN, out VOut OUT) { OUT.hpos = IN.pos; OUT.i.color = IN.s.color; OUT.i.uv = IN.s.normal.xy; })",
+                              Stage::Vertex);
+    ASSERT_TRUE(r.ok) << r.listing;
+    struct Case {
+        const char* path;
+        const char* glsl;
+        const char* semantic;
+    } cases[] = {
+        {"IN.pos", "gl_Vertex", "POSITION"},
+        {"IN.s.normal", "gl_Normal", "NORMAL"},
+        {"IN.s.color", "gl_Color", "COLOR0"},
+        {"OUT.hpos", "gl_Position", "POSITION"},
+        {"OUT.i.color", "gl_FrontColor", "COLOR0"},
+        {"OUT.i.uv", "gl_TexCoord[1]", "TEXCOORD1"},
+    };
+    for (const Case& c : cases) {
+        const ParamInfo* p = find(r.params, c.path);
+        ASSERT_NE(p, nullptr) << c.path;
+        EXPECT_EQ(p->glslName, c.glsl) << c.path;
+        EXPECT_EQ(p->semantic, c.semantic) << c.path;
+    }
+    EXPECT_EQ(find(r.params, "IN.s")->children.size(), 2u);
+    EXPECT_TRUE(find(r.params, "OUT.i")->isOut);
+}
+
 TEST(CompilerParams, SeveralColourOutputsUseFragData) {
     CompileResult r = compile(R"(
         void main(out float4 a : COLOR0, out float4 b : COLOR1) { a = 1; b = 0; })",

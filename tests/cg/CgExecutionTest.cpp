@@ -250,6 +250,36 @@ TEST_F(Execution, StructsCarryVaryingsFromVertexToFragment) {
     expectPixel({0.4f, 12.5f / 16, 0.25f, 1}, 12, 8);
 }
 
+TEST_F(Execution, MatrixAndArrayVaryingsUseConsecutiveTexcoords) {
+    build(R"(
+        void main(float4 p : POSITION, out float4 hp : POSITION,
+                  out float3x3 m : TEXCOORD1, out float2 t[2] : TEXCOORD5)
+        {
+            hp = p;
+            m = float3x3(0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9);
+            t[0] = float2(0.25, 0.5);
+            t[1] = float2(0.75, 1.0);
+        })",
+          R"(
+        float4 main(float3x3 m : TEXCOORD1, float2 t[2] : TEXCOORD5, float4 raw : TEXCOORD3,
+                    uniform float which) : COLOR
+        {
+            if (which == 0) return float4(m[1], m._m20);
+            if (which == 1) return raw;  // the third row travels in TEXCOORD3
+            return float4(t[0], t[1]);
+        })");
+    ASSERT_FALSE(HasFatalFailure());
+    set("which", {0});
+    gl_.drawQuad();
+    expectPixel({0.4f, 0.5f, 0.6f, 0.7f});
+    set("which", {1});
+    gl_.drawQuad();
+    expectPixel({0.7f, 0.8f, 0.9f, 1.0f});
+    set("which", {2});
+    gl_.drawQuad();
+    expectPixel({0.25f, 0.5f, 0.75f, 1.0f});
+}
+
 TEST_F(Execution, VertexProgramWithFixedFunctionFragments) {
     build(R"(
         void main(float4 p : POSITION, out float4 hp : POSITION, out float4 c : COLOR0)

@@ -724,6 +724,17 @@ bool GlslWriter::bindOutput(const std::string& sem, Binding& b, SourceLoc loc) {
 }
 
 namespace {
+// "TEXCOORD3" -> ("TEXCOORD", 3); a semantic without a number has index 0.
+void splitSemantic(const std::string& sem, std::string& base, int& index) {
+    base = sem;
+    index = 0;
+    size_t d = sem.find_last_not_of("0123456789");
+    if (d != std::string::npos && d + 1 < sem.size()) {
+        index = std::atoi(sem.c_str() + d + 1);
+        base = sem.substr(0, d + 1);
+    }
+}
+
 // Reads a built-in of `size` components as type t (pads with 0, and 1 for w).
 std::string adaptIn(const std::string& src, int size, const Type& t) {
     int n = t.shape == Shape::Scalar ? 1 : t.cols;
@@ -769,10 +780,10 @@ void GlslWriter::readVarying(const std::string& target, const Type& t, const std
                 continue;
             }
             readVarying(target + "." + m->glslName, m->type, sem, m->loc, child.path, grand, result);
-            if (!grand.empty()) {
+            if (m->type.isStruct())
+                child.children = std::move(grand);
+            else if (!grand.empty())
                 child.glslName = grand[0].glslName;
-                child.children = std::move(grand[0].children);
-            }
             info.push_back(std::move(child));
         }
         return;
@@ -784,6 +795,27 @@ void GlslWriter::readVarying(const std::string& target, const Type& t, const std
     p.semantic = semantic;
     if (semantic.empty()) {
         error(loc, "varying \"" + cgPath + "\" has no semantic");
+        return;
+    }
+    if (t.isArray() || t.isMatrix()) {
+        // rows or elements take consecutive semantics: float3x3 : TEXCOORD1 uses TEXCOORD1..3
+        std::string base;
+        int index;
+        splitSemantic(semantic, base, index);
+        int count = t.isArray() ? t.arraySize : t.rows;
+        Type part = t.isArray() ? t.element() : Type::vector(t.base, t.cols);
+        if (count > 8 || (!part.isScalar() && !part.isVector())) {
+            error(loc, "varying \"" + cgPath + "\" of type \"" + t.name() + "\" is not supported");
+            return;
+        }
+        std::vector<ParamInfo> parts;
+        for (int k = 0; k < count; ++k)
+            readVarying(target + "[" + std::to_string(k) + "]", part, base + std::to_string(index + k), loc,
+                        cgPath + "[" + std::to_string(k) + "]", parts, result);
+        if (!parts.empty()) p.glslName = parts[0].glslName;
+        p.referenced = true;
+        if (t.isArray()) p.children = std::move(parts);
+        info.push_back(std::move(p));
         return;
     }
     if (!t.isScalar() && !t.isVector()) {
@@ -812,16 +844,43 @@ void GlslWriter::writeVarying(const std::string& source, const Type& t, const st
             child.isIn = isInOut;
             std::vector<ParamInfo> grand;
             writeVarying(source + "." + m->glslName, m->type, m->semantic, m->loc, child.path, grand, isInOut);
-            if (!grand.empty()) {
+            if (m->type.isStruct())
+                child.children = std::move(grand);
+            else if (!grand.empty())
                 child.glslName = grand[0].glslName;
-                child.children = std::move(grand[0].children);
-            }
             info.push_back(std::move(child));
         }
         return;
     }
     if (semantic.empty()) {
         error(loc, "output \"" + cgPath + "\" has no semantic");
+        return;
+    }
+    if (t.isArray() || t.isMatrix()) {
+        std::string base;
+        int index;
+        splitSemantic(semantic, base, index);
+        int count = t.isArray() ? t.arraySize : t.rows;
+        Type part = t.isArray() ? t.element() : Type::vector(t.base, t.cols);
+        if (count > 8 || (!part.isScalar() && !part.isVector())) {
+            error(loc, "output \"" + cgPath + "\" of type \"" + t.name() + "\" is not supported");
+            return;
+        }
+        ParamInfo p;
+        p.name = cgPath;
+        p.path = cgPath;
+        p.type = t;
+        p.semantic = semantic;
+        p.isOut = true;
+        p.isIn = isInOut;
+        p.referenced = true;
+        std::vector<ParamInfo> parts;
+        for (int k = 0; k < count; ++k)
+            writeVarying(source + "[" + std::to_string(k) + "]", part, base + std::to_string(index + k), loc,
+                         cgPath + "[" + std::to_string(k) + "]", parts, isInOut);
+        if (!parts.empty()) p.glslName = parts[0].glslName;
+        if (t.isArray()) p.children = std::move(parts);
+        info.push_back(std::move(p));
         return;
     }
     if (!t.isScalar() && !t.isVector()) {
@@ -941,12 +1000,10 @@ void GlslWriter::writeMain(FuncDecl& entry, CompileResult& result) {
             args.push_back(g);
             continue;
         }
-        if (t.isArray()) {
-            error(p->loc, "varying arrays are not supported");
-            continue;
-        }
         std::string local = "cg_in" + std::to_string(tmp++);
-        mainBody_ << "    " << typeName(t) << " " << local << ";\n";
+        mainBody_ << "    " << typeName(t) << " " << local;
+        if (t.isArray()) mainBody_ << "[" << t.arraySize << "]";
+        mainBody_ << ";\n";
         ParamInfo info;
         info.name = p->name;
         info.path = p->name;
@@ -991,7 +1048,6 @@ void GlslWriter::writeMain(FuncDecl& entry, CompileResult& result) {
             ++pi;
             continue;
         }
-        if (t.isArray()) continue;
         std::string local = "cg_in" + std::to_string(tmp++);
         if (p->isOut && pi < entryInfo.size()) {
             std::vector<ParamInfo> sub;
