@@ -100,7 +100,7 @@ extern "C" unsigned int pngBind(const char* filename, int mipmap, int trans, png
     if (!pngDecodeFile(filename, trans, &image))
         return 0;
 
-    const pngImage stored = image;
+    const unsigned storedWidth = image.Width, storedHeight = image.Height, depth = image.Depth;
     unsigned w = nearestPowerOfTwo(image.Width), h = nearestPowerOfTwo(image.Height);
     while (w > static_cast<unsigned>(maxSize) || h > static_cast<unsigned>(maxSize)) {
         w = w > 1 ? w / 2 : 1;
@@ -155,9 +155,9 @@ extern "C" unsigned int pngBind(const char* filename, int mipmap, int trans, png
     glPopClientAttrib();
 
     if (info) {
-        info->Width = stored.Width;
-        info->Height = stored.Height;
-        info->Depth = stored.Depth;
+        info->Width = storedWidth;
+        info->Height = storedHeight;
+        info->Depth = depth;
         info->Alpha = components == 4 ? 8 : 0;
     }
     return name;
