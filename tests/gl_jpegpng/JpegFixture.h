@@ -8,19 +8,19 @@
 
 namespace VornTest {
 
-struct JpegSpec {
+struct JpegRecipe {
     unsigned width = 8;
     unsigned height = 8;
     int components = 3;                    // samples per pixel given
     J_COLOR_SPACE input = JCS_RGB;         // what the samples are
-    J_COLOR_SPACE stored = JCS_UNKNOWN;    // colour space of the file; JCS_UNKNOWN: libjpeg's default
+    J_COLOR_SPACE stored = JCS_UNKNOWN;    // colour space of the file; JCS_UNKNOWN: the default
     bool storeUnknown = false;             // store as JCS_UNKNOWN (no JFIF or Adobe marker)
     int quality = 100;
     bool progressive = false;
     std::vector<unsigned char> samples;    // rows top to bottom
 };
 
-inline std::vector<unsigned char> EncodeJpeg(const JpegSpec& spec)
+inline std::vector<unsigned char> EncodeJpeg(const JpegRecipe& recipe)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
@@ -29,22 +29,22 @@ inline std::vector<unsigned char> EncodeJpeg(const JpegSpec& spec)
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = spec.width;
-    cinfo.image_height = spec.height;
-    cinfo.input_components = spec.components;
-    cinfo.in_color_space = spec.input;
+    cinfo.image_width = recipe.width;
+    cinfo.image_height = recipe.height;
+    cinfo.input_components = recipe.components;
+    cinfo.in_color_space = recipe.input;
     jpeg_set_defaults(&cinfo);
-    if (spec.storeUnknown)
+    if (recipe.storeUnknown)
         jpeg_set_colorspace(&cinfo, JCS_UNKNOWN);
-    else if (spec.stored != JCS_UNKNOWN)
-        jpeg_set_colorspace(&cinfo, spec.stored);
-    jpeg_set_quality(&cinfo, spec.quality, TRUE);
-    if (spec.progressive)
+    else if (recipe.stored != JCS_UNKNOWN)
+        jpeg_set_colorspace(&cinfo, recipe.stored);
+    jpeg_set_quality(&cinfo, recipe.quality, TRUE);
+    if (recipe.progressive)
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    const size_t rowBytes = static_cast<size_t>(spec.width) * spec.components;
+    const size_t rowBytes = static_cast<size_t>(recipe.width) * recipe.components;
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<unsigned char*>(spec.samples.data()) +
+        JSAMPROW row = const_cast<unsigned char*>(recipe.samples.data()) +
                        cinfo.next_scanline * rowBytes;
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
@@ -57,11 +57,11 @@ inline std::vector<unsigned char> EncodeJpeg(const JpegSpec& spec)
 
 // A colour picture in four flat quarters: red, green (top), blue, white
 // (bottom), left to right.
-inline JpegSpec Quarters(unsigned width, unsigned height)
+inline JpegRecipe Quarters(unsigned width, unsigned height)
 {
-    JpegSpec spec;
-    spec.width = width;
-    spec.height = height;
+    JpegRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
     for (unsigned y = 0; y < height; ++y)
         for (unsigned x = 0; x < width; ++x) {
             const bool left = x < width / 2, top = y < height / 2;
@@ -74,27 +74,27 @@ inline JpegSpec Quarters(unsigned width, unsigned height)
                 rgb[2] = 255;
             else
                 rgb[0] = rgb[1] = rgb[2] = 255;
-            spec.samples.insert(spec.samples.end(), rgb, rgb + 3);
+            recipe.samples.insert(recipe.samples.end(), rgb, rgb + 3);
         }
-    return spec;
+    return recipe;
 }
 
 // Red top rows over noise: most of the file is picture data, so a cut in the
 // middle falls inside the picture, below the red.
-inline JpegSpec RedOverNoise(unsigned width, unsigned height, unsigned redRows)
+inline JpegRecipe RedOverNoise(unsigned width, unsigned height, unsigned redRows)
 {
-    JpegSpec spec;
-    spec.width = width;
-    spec.height = height;
+    JpegRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
     unsigned seed = 12345;
     for (unsigned y = 0; y < height; ++y)
         for (unsigned x = 0; x < width; ++x)
             for (int c = 0; c < 3; ++c) {
                 seed = seed * 1103515245u + 12345u;
                 unsigned char noise = static_cast<unsigned char>(seed >> 16);
-                spec.samples.push_back(y < redRows ? (c == 0 ? 255 : 0) : noise);
+                recipe.samples.push_back(y < redRows ? (c == 0 ? 255 : 0) : noise);
             }
-    return spec;
+    return recipe;
 }
 
 } // namespace VornTest

@@ -11,7 +11,7 @@
 #include <vector>
 
 using VornTest::EncodeJpeg;
-using VornTest::JpegSpec;
+using VornTest::JpegRecipe;
 
 namespace {
 
@@ -30,31 +30,31 @@ JpegImage DecodeBytes(const std::vector<unsigned char>& bytes, size_t maxPixels 
     return image;
 }
 
-JpegSpec Flat(unsigned w, unsigned h, int components, J_COLOR_SPACE input, unsigned char value)
+JpegRecipe Flat(unsigned w, unsigned h, int components, J_COLOR_SPACE input, unsigned char value)
 {
-    JpegSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.components = components;
-    spec.input = input;
-    spec.samples.assign(static_cast<size_t>(w) * h * components, value);
-    return spec;
+    JpegRecipe recipe;
+    recipe.width = w;
+    recipe.height = h;
+    recipe.components = components;
+    recipe.input = input;
+    recipe.samples.assign(static_cast<size_t>(w) * h * components, value);
+    return recipe;
 }
 
 TEST(JpegDecoder, OnlyRgbAndYCbCrFilesAreDecoded)
 {
     struct Case {
         const char* name;
-        JpegSpec spec;
+        JpegRecipe recipe;
         JpegImage::Status status;
     };
-    JpegSpec rgb = Flat(16, 8, 3, JCS_RGB, 90);
+    JpegRecipe rgb = Flat(16, 8, 3, JCS_RGB, 90);
     rgb.stored = JCS_RGB;
-    JpegSpec cmyk = Flat(16, 8, 4, JCS_CMYK, 90);
+    JpegRecipe cmyk = Flat(16, 8, 4, JCS_CMYK, 90);
     cmyk.stored = JCS_CMYK;
-    JpegSpec ycck = cmyk;
+    JpegRecipe ycck = cmyk;
     ycck.stored = JCS_YCCK;
-    JpegSpec progressive = Flat(16, 8, 3, JCS_RGB, 90);
+    JpegRecipe progressive = Flat(16, 8, 3, JCS_RGB, 90);
     progressive.progressive = true;
     const Case cases[] = {
         {"YCbCr", Flat(16, 8, 3, JCS_RGB, 90), JpegImage::Decoded},
@@ -66,7 +66,7 @@ TEST(JpegDecoder, OnlyRgbAndYCbCrFilesAreDecoded)
         {"unknown", Flat(16, 8, 2, JCS_UNKNOWN, 90), JpegImage::NotRGB},
     };
     for (const Case& c : cases) {
-        JpegImage image = DecodeBytes(EncodeJpeg(c.spec));
+        JpegImage image = DecodeBytes(EncodeJpeg(c.recipe));
         EXPECT_EQ(image.status, c.status) << c.name;
         EXPECT_TRUE(image.messages.empty()) << c.name;
         if (c.status == JpegImage::Decoded) {
@@ -104,7 +104,7 @@ TEST(JpegDecoder, RowsComeTopFirstAtTheStoredSize)
 // the decoding, never the process.
 TEST(JpegDecoder, BadBytesReportLibjpegsTextAndNeverEndTheProcess)
 {
-    VornTest::PngSpec png;
+    VornTest::PngRecipe png;
     png.samples = {1, 2, 3};
     const auto pngBytes = VornTest::EncodePng(png);
     JpegImage notJpeg = DecodeBytes(pngBytes);
@@ -118,7 +118,8 @@ TEST(JpegDecoder, BadBytesReportLibjpegsTextAndNeverEndTheProcess)
 
     // Cut in the middle of the picture: one warning shown, the rest filled in.
     const auto good = EncodeJpeg(VornTest::RedOverNoise(64, 64, 8));
-    JpegImage cut = DecodeBytes(std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
+    JpegImage cut =
+        DecodeBytes(std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
     EXPECT_EQ(cut.status, JpegImage::Decoded);
     EXPECT_EQ(cut.width, 64u);
     EXPECT_EQ(cut.pixels.size(), 64u * 64 * 3);

@@ -14,7 +14,7 @@
 
 using VornTest::EncodeJpeg;
 using VornTest::GetInteger;
-using VornTest::JpegSpec;
+using VornTest::JpegRecipe;
 using VornTest::Messages;
 
 namespace {
@@ -120,14 +120,14 @@ TEST_F(Loaders, JpegRowsOfAnyWidthLandInTheirOwnRows)
     const unsigned sizes[][2] = {{2, 8}, {1, 4}, {2, 2}};
     for (const auto& size : sizes) {
         const unsigned w = size[0], h = size[1];
-        JpegSpec spec;
-        spec.width = w;
-        spec.height = h;
+        JpegRecipe recipe;
+        recipe.width = w;
+        recipe.height = h;
         // Greys are exact at quality 100; one grey per row.
         for (unsigned y = 0; y < h; ++y)
             for (unsigned x = 0; x < w * 3; ++x)
-                spec.samples.push_back(static_cast<unsigned char>(y % 2 ? 220 : 30 + 20 * y));
-        unsigned int* handle = Load("narrow.jpg", EncodeJpeg(spec));
+                recipe.samples.push_back(static_cast<unsigned char>(y % 2 ? 220 : 30 + 20 * y));
+        unsigned int* handle = Load("narrow.jpg", EncodeJpeg(recipe));
         ASSERT_NE(handle, nullptr);
         int tw = 0, th = 0;
         Bytes texels = Level(0, &tw, &th);
@@ -135,7 +135,7 @@ TEST_F(Loaders, JpegRowsOfAnyWidthLandInTheirOwnRows)
         ASSERT_EQ(th, static_cast<int>(h));
         for (unsigned y = 0; y < h; ++y)
             for (unsigned x = 0; x < w; ++x) {
-                const int v = spec.samples[(y * w + x) * 3];
+                const int v = recipe.samples[(y * w + x) * 3];
                 EXPECT_TRUE(Near(texels, tw, x, y, v, v, v, 3)) << w << "x" << h;
             }
         gl.textures.Delete(handle);
@@ -156,13 +156,13 @@ TEST_F(Loaders, JpegOtherThanRgbOrYCbCrIsRefusedWithTheRgbBox)
         {"YCCK", 4, JCS_CMYK, JCS_YCCK},
     };
     for (const Case& c : cases) {
-        JpegSpec spec;
-        spec.components = c.components;
-        spec.input = c.input;
-        spec.stored = c.stored;
-        spec.samples.assign(8 * 8 * c.components, 100);
+        JpegRecipe recipe;
+        recipe.components = c.components;
+        recipe.input = c.input;
+        recipe.stored = c.stored;
+        recipe.samples.assign(8 * 8 * c.components, 100);
         Vorn::Platform::ClearMessageBoxLog();
-        EXPECT_EQ(Load("refused.jpg", EncodeJpeg(spec)), nullptr) << c.name;
+        EXPECT_EQ(Load("refused.jpg", EncodeJpeg(recipe)), nullptr) << c.name;
         EXPECT_EQ(Messages(),
                   std::vector<std::string>{"Erreur: Erreur : l'image doit etre de type RGB"})
             << c.name;
@@ -176,11 +176,11 @@ TEST_F(Loaders, JpegOtherThanRgbOrYCbCrIsRefusedWithTheRgbBox)
 // libjpeg's text, fails, and the next load works.
 TEST_F(Loaders, PngNamedJpgShowsLibjpegsBoxAndTheProcessLivesOn)
 {
-    VornTest::PngSpec png;
+    VornTest::PngRecipe png;
     png.samples = {1, 2, 3};
     EXPECT_EQ(Load("disguised.jpg", VornTest::EncodePng(png)), nullptr);
-    ASSERT_EQ(Messages(),
-              std::vector<std::string>{"JPEG Library Error: Not a JPEG file: starts with 0x89 0x50"});
+    const std::string notJpeg = "JPEG Library Error: Not a JPEG file: starts with 0x89 0x50";
+    ASSERT_EQ(Messages(), std::vector<std::string>{notJpeg});
     const auto& box = Vorn::Platform::MessageBoxLog()[0];
     EXPECT_EQ(box.owner, GetActiveWindow());
     EXPECT_NE(box.owner, nullptr);
@@ -201,7 +201,8 @@ TEST_F(Loaders, TruncatedJpegShowsOneWarningAndStillLoads)
     Bytes good = EncodeJpeg(VornTest::RedOverNoise(64, 64, 8));
     unsigned int* handle = Load("cut.jpg", Bytes(good.begin(), good.begin() + good.size() / 2));
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"JPEG Library Error: Premature end of JPEG file"});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"JPEG Library Error: Premature end of JPEG file"});
     int w = 0;
     Bytes texels = Level(0, &w);
     EXPECT_EQ(w, 64);
@@ -266,8 +267,8 @@ TEST_F(Loaders, CorruptPngGivesTheSameBoxAsAMissingOne)
         Vorn::Platform::ClearMessageBoxLog();
         std::string path = File("corrupt.png", bytes);
         EXPECT_EQ(gl.textures.Create(path.c_str()), nullptr);
-        EXPECT_EQ(Messages(),
-                  std::vector<std::string>{"Erreur: Ce fichier: " + path + " n'existe pas. Load_PNG"});
+        const std::string box = "Erreur: Ce fichier: " + path + " n'existe pas. Load_PNG";
+        EXPECT_EQ(Messages(), std::vector<std::string>{box});
         ASSERT_EQ(Vorn::Platform::MessageBoxLog().size(), 1u);
         EXPECT_EQ(Vorn::Platform::MessageBoxLog()[0].owner, nullptr);
         EXPECT_EQ(Vorn::Platform::MessageBoxLog()[0].style, MB_OK | MB_ICONWARNING);

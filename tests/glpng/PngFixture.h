@@ -10,7 +10,7 @@
 
 namespace VornTest {
 
-struct PngSpec {
+struct PngRecipe {
     unsigned width = 1;
     unsigned height = 1;
     int colorType = PNG_COLOR_TYPE_RGB;
@@ -40,29 +40,29 @@ inline int Channels(int colorType)
     }
 }
 
-inline std::vector<unsigned char> EncodePng(const PngSpec& spec)
+inline std::vector<unsigned char> EncodePng(const PngRecipe& recipe)
 {
-    const unsigned channels = static_cast<unsigned>(Channels(spec.colorType));
-    if (spec.samples.size() != static_cast<size_t>(spec.width) * spec.height * channels)
+    const unsigned channels = static_cast<unsigned>(Channels(recipe.colorType));
+    if (recipe.samples.size() != static_cast<size_t>(recipe.width) * recipe.height * channels)
         throw std::invalid_argument("sample count does not match the size");
     // Rows packed as the file stores them: sub-byte samples from the high
     // bits down, 16-bit samples big-endian.
-    const size_t bitsPerRow = static_cast<size_t>(spec.width) * channels * spec.depth;
+    const size_t bitsPerRow = static_cast<size_t>(recipe.width) * channels * recipe.depth;
     const size_t rowBytes = (bitsPerRow + 7) / 8;
-    std::vector<std::vector<unsigned char>> rows(spec.height,
+    std::vector<std::vector<unsigned char>> rows(recipe.height,
                                                  std::vector<unsigned char>(rowBytes, 0));
-    for (unsigned y = 0; y < spec.height; ++y)
-        for (unsigned i = 0; i < spec.width * channels; ++i) {
-            unsigned v = spec.samples[y * spec.width * channels + i];
+    for (unsigned y = 0; y < recipe.height; ++y)
+        for (unsigned i = 0; i < recipe.width * channels; ++i) {
+            unsigned v = recipe.samples[y * recipe.width * channels + i];
             auto& row = rows[y];
-            if (spec.depth == 16) {
+            if (recipe.depth == 16) {
                 row[2 * i] = static_cast<unsigned char>(v >> 8);
                 row[2 * i + 1] = static_cast<unsigned char>(v);
-            } else if (spec.depth == 8) {
+            } else if (recipe.depth == 8) {
                 row[i] = static_cast<unsigned char>(v);
             } else {
-                size_t bit = static_cast<size_t>(i) * spec.depth;
-                row[bit / 8] |= static_cast<unsigned char>(v << (8 - spec.depth - bit % 8));
+                size_t bit = static_cast<size_t>(i) * recipe.depth;
+                row[bit / 8] |= static_cast<unsigned char>(v << (8 - recipe.depth - bit % 8));
             }
         }
 
@@ -80,20 +80,20 @@ inline std::vector<unsigned char> EncodePng(const PngSpec& spec)
             v->insert(v->end(), data, data + length);
         },
         nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colorType,
-                 spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, recipe.width, recipe.height, recipe.depth, recipe.colorType,
+                 recipe.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
-                     nullptr);
-    if (spec.hasTransColor) {
-        png_color_16 color = spec.transColor;
+    if (!recipe.palette.empty())
+        png_set_PLTE(png, info, recipe.palette.data(), static_cast<int>(recipe.palette.size()));
+    if (!recipe.paletteAlpha.empty())
+        png_set_tRNS(png, info, recipe.paletteAlpha.data(),
+                     static_cast<int>(recipe.paletteAlpha.size()), nullptr);
+    if (recipe.hasTransColor) {
+        png_color_16 color = recipe.transColor;
         png_set_tRNS(png, info, nullptr, 0, &color);
     }
-    if (spec.gamma > 0)
-        png_set_gAMA(png, info, spec.gamma);
+    if (recipe.gamma > 0)
+        png_set_gAMA(png, info, recipe.gamma);
     std::vector<png_bytep> pointers;
     for (auto& row : rows)
         pointers.push_back(row.data());
@@ -107,12 +107,12 @@ inline std::vector<unsigned char> EncodePng(const PngSpec& spec)
 inline std::vector<unsigned char> EncodePng8(unsigned width, unsigned height, bool alpha,
                                              const std::vector<unsigned char>& pixels)
 {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
-    spec.samples.assign(pixels.begin(), pixels.end());
-    return EncodePng(spec);
+    PngRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.colorType = alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
+    recipe.samples.assign(pixels.begin(), pixels.end());
+    return EncodePng(recipe);
 }
 
 } // namespace VornTest

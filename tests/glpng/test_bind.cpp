@@ -13,7 +13,7 @@
 using VornTest::EncodePng;
 using VornTest::EncodePng8;
 using VornTest::GetInteger;
-using VornTest::PngSpec;
+using VornTest::PngRecipe;
 
 namespace {
 
@@ -118,25 +118,25 @@ TEST_F(PngBind, InternalFormatFollowsTheFile)
 {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngRecipe recipe;
         int trans;
         GLint format;
         unsigned alphaBits;
     };
-    PngSpec rgb;
+    PngRecipe rgb;
     rgb.width = 2;
     rgb.samples = {1, 2, 3, 4, 5, 6};
-    PngSpec rgba = rgb;
+    PngRecipe rgba = rgb;
     rgba.colorType = PNG_COLOR_TYPE_RGBA;
     rgba.samples = {1, 2, 3, 4, 5, 6, 7, 8};
-    PngSpec palette;
+    PngRecipe palette;
     palette.width = 2;
     palette.colorType = PNG_COLOR_TYPE_PALETTE;
     palette.samples = {0, 1};
     palette.palette = {{9, 9, 9}, {200, 100, 50}};
-    PngSpec paletteAlpha = palette;
+    PngRecipe paletteAlpha = palette;
     paletteAlpha.paletteAlpha = {128};
-    PngSpec grey;
+    PngRecipe grey;
     grey.width = 2;
     grey.colorType = PNG_COLOR_TYPE_GRAY;
     grey.samples = {0, 77};
@@ -149,7 +149,7 @@ TEST_F(PngBind, InternalFormatFollowsTheFile)
         {"grey", grey, PNG_ALPHA, GL_RGB, 0},
     };
     for (const Case& c : cases) {
-        std::string path = File("format.png", EncodePng(c.spec));
+        std::string path = File("format.png", EncodePng(c.recipe));
         pngInfo info{};
         GLuint name = pngBind(path.c_str(), PNG_NOMIPMAPS, c.trans, &info, GL_REPEAT, GL_LINEAR,
                               GL_LINEAR);

@@ -15,7 +15,7 @@
 #include <vector>
 
 using VornTest::EncodePng;
-using VornTest::PngSpec;
+using VornTest::PngRecipe;
 
 namespace {
 
@@ -23,15 +23,15 @@ using Rgba = std::array<int, 4>; // alpha -1: the result has no alpha channel
 
 struct DecodeCase {
     const char* name;
-    PngSpec spec;
+    PngRecipe recipe;
     int trans;
     unsigned components;
     std::vector<Rgba> pixels; // expected, top row first
 };
 
-PngSpec Spec(unsigned w, unsigned h, int colorType, int depth, std::vector<unsigned> samples)
+PngRecipe Recipe(unsigned w, unsigned h, int colorType, int depth, std::vector<unsigned> samples)
 {
-    PngSpec s;
+    PngRecipe s;
     s.width = w;
     s.height = h;
     s.colorType = colorType;
@@ -43,39 +43,40 @@ PngSpec Spec(unsigned w, unsigned h, int colorType, int depth, std::vector<unsig
 std::vector<DecodeCase> Cases()
 {
     std::vector<DecodeCase> cases;
-    cases.push_back({"rgb8", Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 200, 210, 220}),
+    cases.push_back({"rgb8", Recipe(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 200, 210, 220}),
                      PNG_ALPHA, 3, {{10, 20, 30, -1}, {200, 210, 220, -1}}});
     cases.push_back({"rgba8 keeps alpha",
-                     Spec(1, 2, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 0, 250, 251, 252, 128}),
+                     Recipe(1, 2, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 0, 250, 251, 252, 128}),
                      PNG_ALPHA, 4, {{1, 2, 3, 0}, {250, 251, 252, 128}}});
     cases.push_back({"rgba8 solid drops alpha",
-                     Spec(1, 2, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 0, 250, 251, 252, 128}),
+                     Recipe(1, 2, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 0, 250, 251, 252, 128}),
                      PNG_SOLID, 3, {{1, 2, 3, -1}, {250, 251, 252, -1}}});
     cases.push_back({"rgb16 scaled to 8 bits",
-                     Spec(2, 1, PNG_COLOR_TYPE_RGB, 16, {0xFFFF, 0x0000, 0x8080, 0x0101, 0xFEFE, 0x4040}),
+                     Recipe(2, 1, PNG_COLOR_TYPE_RGB, 16,
+                            {0xFFFF, 0x0000, 0x8080, 0x0101, 0xFEFE, 0x4040}),
                      PNG_ALPHA, 3, {{255, 0, 128, -1}, {1, 254, 64, -1}}});
-    cases.push_back({"grey1 scaled", Spec(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0, 1, 0}), PNG_ALPHA, 3,
+    cases.push_back({"grey1 scaled", Recipe(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0, 1, 0}), PNG_ALPHA, 3,
                      {{0, 0, 0, -1}, {255, 255, 255, -1}, {0, 0, 0, -1}}});
-    cases.push_back({"grey2 scaled", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 2, {1, 2}), PNG_ALPHA, 3,
+    cases.push_back({"grey2 scaled", Recipe(2, 1, PNG_COLOR_TYPE_GRAY, 2, {1, 2}), PNG_ALPHA, 3,
                      {{85, 85, 85, -1}, {170, 170, 170, -1}}});
-    cases.push_back({"grey4 scaled", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 4, {5, 15}), PNG_ALPHA, 3,
+    cases.push_back({"grey4 scaled", Recipe(2, 1, PNG_COLOR_TYPE_GRAY, 4, {5, 15}), PNG_ALPHA, 3,
                      {{85, 85, 85, -1}, {255, 255, 255, -1}}});
-    cases.push_back({"grey16", Spec(1, 1, PNG_COLOR_TYPE_GRAY, 16, {0x8080}), PNG_ALPHA, 3,
+    cases.push_back({"grey16", Recipe(1, 1, PNG_COLOR_TYPE_GRAY, 16, {0x8080}), PNG_ALPHA, 3,
                      {{128, 128, 128, -1}}});
-    cases.push_back({"grey alpha", Spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {40, 7, 90, 255}),
+    cases.push_back({"grey alpha", Recipe(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {40, 7, 90, 255}),
                      PNG_ALPHA, 4, {{40, 40, 40, 7}, {90, 90, 90, 255}}});
     {
-        DecodeCase c{"palette 4-bit", Spec(3, 1, PNG_COLOR_TYPE_PALETTE, 4, {2, 0, 1}), PNG_ALPHA,
+        DecodeCase c{"palette 4-bit", Recipe(3, 1, PNG_COLOR_TYPE_PALETTE, 4, {2, 0, 1}), PNG_ALPHA,
                      3, {{7, 8, 9, -1}, {255, 0, 0, -1}, {0, 0, 255, -1}}};
-        c.spec.palette = {{255, 0, 0}, {0, 0, 255}, {7, 8, 9}};
+        c.recipe.palette = {{255, 0, 0}, {0, 0, 255}, {7, 8, 9}};
         cases.push_back(c);
     }
     {
         // tRNS shorter than the palette: the entries it does not reach are opaque.
-        DecodeCase c{"palette with tRNS", Spec(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}),
+        DecodeCase c{"palette with tRNS", Recipe(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}),
                      PNG_ALPHA, 4, {{255, 0, 0, 0}, {0, 255, 0, 100}, {0, 0, 255, 255}}};
-        c.spec.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-        c.spec.paletteAlpha = {0, 100};
+        c.recipe.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+        c.recipe.paletteAlpha = {0, 100};
         cases.push_back(c);
         c.name = "palette with tRNS, solid";
         c.trans = PNG_SOLID;
@@ -84,19 +85,19 @@ std::vector<DecodeCase> Cases()
         cases.push_back(c);
     }
     {
-        DecodeCase c{"grey with tRNS", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 8}), PNG_ALPHA, 4,
+        DecodeCase c{"grey with tRNS", Recipe(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 8}), PNG_ALPHA, 4,
                      {{7, 7, 7, 0}, {8, 8, 8, 255}}};
-        c.spec.hasTransColor = true;
-        c.spec.transColor.gray = 7;
+        c.recipe.hasTransColor = true;
+        c.recipe.transColor.gray = 7;
         cases.push_back(c);
     }
     {
-        DecodeCase c{"rgb with tRNS", Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 1, 2, 4}),
+        DecodeCase c{"rgb with tRNS", Recipe(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 1, 2, 4}),
                      PNG_ALPHA, 4, {{1, 2, 3, 0}, {1, 2, 4, 255}}};
-        c.spec.hasTransColor = true;
-        c.spec.transColor.red = 1;
-        c.spec.transColor.green = 2;
-        c.spec.transColor.blue = 3;
+        c.recipe.hasTransColor = true;
+        c.recipe.transColor.red = 1;
+        c.recipe.transColor.green = 2;
+        c.recipe.transColor.blue = 3;
         cases.push_back(c);
     }
     return cases;
@@ -112,12 +113,12 @@ class Decode : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(Decode, ExpandsToEightBitRgbOrRgba)
 {
     const DecodeCase& c = GetParam();
-    auto bytes = EncodePng(c.spec);
+    auto bytes = EncodePng(c.recipe);
     pngImage image;
     ASSERT_EQ(pngDecode(bytes.data(), bytes.size(), c.trans, 0, &image), 1);
-    EXPECT_EQ(image.Width, c.spec.width);
-    EXPECT_EQ(image.Height, c.spec.height);
-    EXPECT_EQ(image.Depth, static_cast<unsigned>(c.spec.depth));
+    EXPECT_EQ(image.Width, c.recipe.width);
+    EXPECT_EQ(image.Height, c.recipe.height);
+    EXPECT_EQ(image.Depth, static_cast<unsigned>(c.recipe.depth));
     ASSERT_EQ(image.Components, c.components);
     ASSERT_EQ(c.pixels.size(), static_cast<size_t>(image.Width) * image.Height);
     for (size_t i = 0; i < c.pixels.size(); ++i) {
@@ -140,19 +141,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Decode, ::testing::ValuesIn(Cases()),
 
 TEST(DecodePng, InterlacedGivesTheSamePixelsAsProgressive)
 {
-    PngSpec spec = Spec(9, 7, PNG_COLOR_TYPE_RGBA, 8, {});
+    PngRecipe recipe = Recipe(9, 7, PNG_COLOR_TYPE_RGBA, 8, {});
     for (unsigned i = 0; i < 9 * 7 * 4; ++i)
-        spec.samples.push_back((i * 37 + 11) % 256);
-    auto plain = EncodePng(spec);
-    spec.interlace = true;
-    auto interlaced = EncodePng(spec);
+        recipe.samples.push_back((i * 37 + 11) % 256);
+    auto plain = EncodePng(recipe);
+    recipe.interlace = true;
+    auto interlaced = EncodePng(recipe);
     ASSERT_NE(plain, interlaced);
     pngImage a, b;
     ASSERT_EQ(pngDecode(plain.data(), plain.size(), PNG_ALPHA, 0, &a), 1);
     ASSERT_EQ(pngDecode(interlaced.data(), interlaced.size(), PNG_ALPHA, 0, &b), 1);
     std::vector<unsigned char> pa(a.Data, a.Data + 9 * 7 * 4), pb(b.Data, b.Data + 9 * 7 * 4);
     EXPECT_EQ(pa, pb);
-    EXPECT_EQ(pa, std::vector<unsigned char>(spec.samples.begin(), spec.samples.end()));
+    EXPECT_EQ(pa, std::vector<unsigned char>(recipe.samples.begin(), recipe.samples.end()));
     pngFree(&a);
     pngFree(&b);
 }
@@ -161,10 +162,10 @@ TEST(DecodePng, InterlacedGivesTheSamePixelsAsProgressive)
 // decode; none reads outside its buffer (the sanitizer build watches that).
 TEST(DecodePng, BadBytesFailWithAZeroedImage)
 {
-    PngSpec spec = Spec(5, 4, PNG_COLOR_TYPE_RGB, 8, {});
+    PngRecipe recipe = Recipe(5, 4, PNG_COLOR_TYPE_RGB, 8, {});
     for (unsigned i = 0; i < 5 * 4 * 3; ++i)
-        spec.samples.push_back(i * 4);
-    const auto good = EncodePng(spec);
+        recipe.samples.push_back(i * 4);
+    const auto good = EncodePng(recipe);
 
     struct Bad {
         const char* name;
@@ -208,7 +209,7 @@ TEST(DecodePng, BadBytesFailWithAZeroedImage)
         EXPECT_EQ(ok, cut >= iend ? 1 : 0) << "prefix of " << cut << " bytes";
         if (ok) {
             EXPECT_EQ(std::vector<unsigned char>(image.Data, image.Data + 60),
-                      std::vector<unsigned char>(spec.samples.begin(), spec.samples.end()));
+                      std::vector<unsigned char>(recipe.samples.begin(), recipe.samples.end()));
         }
         pngFree(&image);
     }
@@ -222,8 +223,8 @@ TEST(DecodePng, BadBytesFailWithAZeroedImage)
 
 TEST(DecodePng, SidesAboveTheLimitAreRefused)
 {
-    PngSpec spec = Spec(40, 2, PNG_COLOR_TYPE_GRAY, 8, std::vector<unsigned>(80, 9));
-    auto bytes = EncodePng(spec);
+    PngRecipe recipe = Recipe(40, 2, PNG_COLOR_TYPE_GRAY, 8, std::vector<unsigned>(80, 9));
+    auto bytes = EncodePng(recipe);
     pngImage image;
     EXPECT_EQ(pngDecode(bytes.data(), bytes.size(), PNG_ALPHA, 39, &image), 0);
     EXPECT_EQ(pngDecode(bytes.data(), bytes.size(), PNG_ALPHA, 40, &image), 1);
@@ -232,15 +233,15 @@ TEST(DecodePng, SidesAboveTheLimitAreRefused)
 
 TEST(DecodePng, FileAndMemoryAgree)
 {
-    PngSpec spec = Spec(3, 2, PNG_COLOR_TYPE_RGBA, 8, {});
+    PngRecipe recipe = Recipe(3, 2, PNG_COLOR_TYPE_RGBA, 8, {});
     for (unsigned i = 0; i < 24; ++i)
-        spec.samples.push_back(i * 10);
-    auto bytes = EncodePng(spec);
+        recipe.samples.push_back(i * 10);
+    auto bytes = EncodePng(recipe);
     std::string path = VornTest::WriteTempFile("agree.png", bytes.data(), bytes.size());
     pngImage image;
     ASSERT_EQ(pngDecodeFile(path.c_str(), PNG_ALPHA, &image), 1);
     EXPECT_EQ(std::vector<unsigned char>(image.Data, image.Data + 24),
-              std::vector<unsigned char>(spec.samples.begin(), spec.samples.end()));
+              std::vector<unsigned char>(recipe.samples.begin(), recipe.samples.end()));
     pngFree(&image);
 }
 
@@ -257,10 +258,10 @@ int DecodedGrey(const std::vector<unsigned char>& bytes)
 
 TEST(DecodePng, ViewingGammaIsReadOnEveryLoad)
 {
-    PngSpec spec = Spec(1, 1, PNG_COLOR_TYPE_GRAY, 8, {128});
-    const auto noChunk = EncodePng(spec);
-    spec.gamma = 1 / 2.2;
-    const auto withChunk = EncodePng(spec);
+    PngRecipe recipe = Recipe(1, 1, PNG_COLOR_TYPE_GRAY, 8, {128});
+    const auto noChunk = EncodePng(recipe);
+    recipe.gamma = 1 / 2.2;
+    const auto withChunk = EncodePng(recipe);
 
     unsetenv("VIEWING_GAMMA");
     EXPECT_EQ(DecodedGrey(withChunk), 128) << "display 2.2 against file 1/2.2: unchanged";
