@@ -87,6 +87,9 @@ TEST_F(Manager, NamesWithoutAKnownExtensionAreRefused)
         EXPECT_EQ(Vorn::Platform::MessageBoxLog().back().style, MB_OK | MB_ICONWARNING);
         EXPECT_EQ(Vorn::Platform::MessageBoxLog().back().owner, nullptr);
     }
+    Vorn::Platform::ClearMessageBoxLog();
+    EXPECT_EQ(gl.textures.Create(nullptr), nullptr);
+    EXPECT_EQ(Messages(), std::vector<std::string>{kUnknown});
     EXPECT_EQ(gl.textures.textureCount, 0);
 }
 
@@ -150,6 +153,22 @@ TEST_F(Manager, BindNullChangesNothing)
     EXPECT_EQ(GetInteger(GL_CLIENT_ACTIVE_TEXTURE), GL_TEXTURE0);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_EQ(Bound(), 0u);
+    Release(a);
+}
+
+TEST_F(Manager, AManagerThatNeverCreatedOnlyBinds)
+{
+    // No entry points fetched yet: no unit can be selected.
+    unsigned int* a = Load("a.tga", OnePixelTga(1, 2, 3));
+    ASSERT_NE(a, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    TextureGL fresh;
+    fresh.Bind(a, 1);
+    EXPECT_EQ(Bound(), *a);
+    EXPECT_EQ(GetInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+    EXPECT_EQ(fresh.activeUnit, 0u);
+    fresh.UnBind();
     EXPECT_EQ(Bound(), 0u);
     Release(a);
 }
