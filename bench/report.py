@@ -57,6 +57,10 @@ ROWS = [
          "floor: RGB pixels + glTexImage2D + GL_GENERATE_MIPMAP"),
         ("memory.gl_floor_rgba", "gl", None, "peak", None, None,
          "floor: RGBA pixels + glTexImage2D + GL_GENERATE_MIPMAP"),
+        ("memory.glu_floor_rgb", "gl", None, "peak", None, None,
+         "floor: RGB pixels + gluBuild2DMipmaps"),
+        ("memory.glu_floor_rgba", "gl", None, "peak", None, None,
+         "floor: RGBA pixels + gluBuild2DMipmaps"),
     ]),
 ]
 

@@ -142,136 +142,129 @@ bool ready(benchmark::State& state)
 
 // ---- through the renderer ----
 
-void Vorn(benchmark::State& state, bool indexed)
+void FrameVorn(Scene& s, bool indexed)
 {
-    if (!ready(state))
-        return;
-    Scene& s = scene();
     Vorn::Engine3D& r = s.renderer;
-    for (auto _ : state) {
-        beginFrame(s);
-        for (int i = 0; i < kObjects; ++i) {
-            const float* p = s.positions[i];
-            if (!indexed) {
-                r.StreamSource(s.vertexBuffers[i % kBuffers], kStride, kFormat);
-                r.BindTexture(s.textures[i % kTextures], 0);
-                r.PushMatrix();
-                r.Translatef(p[0], p[1], p[2]);
-                r.DrawVertexBuffer(2, Vorn::PRIM_TRIANGLES);
-                r.PopMatrix();
-            } else {
-                r.StreamSource(s.quadBuffers[i % kBuffers], kStride, kFormat);
-                r.BindTexture(s.textures[i % kTextures], 0);
-                r.BindIndexBuffer(s.indexBuffers[i % kBuffers]);
-                r.PushMatrix();
-                r.Translatef(p[0], p[1], p[2]);
-                r.DrawIndexedVertexBuffer(4, 2, Vorn::PRIM_TRIANGLES);
-                r.UnBindIndexBuffer();
-                r.PopMatrix();
-            }
+    beginFrame(s);
+    for (int i = 0; i < kObjects; ++i) {
+        const float* p = s.positions[i];
+        if (!indexed) {
+            r.StreamSource(s.vertexBuffers[i % kBuffers], kStride, kFormat);
+            r.BindTexture(s.textures[i % kTextures], 0);
+            r.PushMatrix();
+            r.Translatef(p[0], p[1], p[2]);
+            r.DrawVertexBuffer(2, Vorn::PRIM_TRIANGLES);
+            r.PopMatrix();
+        } else {
+            r.StreamSource(s.quadBuffers[i % kBuffers], kStride, kFormat);
+            r.BindTexture(s.textures[i % kTextures], 0);
+            r.BindIndexBuffer(s.indexBuffers[i % kBuffers]);
+            r.PushMatrix();
+            r.Translatef(p[0], p[1], p[2]);
+            r.DrawIndexedVertexBuffer(4, 2, Vorn::PRIM_TRIANGLES);
+            r.UnBindIndexBuffer();
+            r.PopMatrix();
         }
-        endFrame();
     }
-    report(state);
+    endFrame();
 }
 
 // ---- by hand ----
 
-void Gl(benchmark::State& state, bool indexed)
+void FrameGl(Scene& s, bool indexed)
 {
-    if (!ready(state))
-        return;
-    Scene& s = scene();
-    for (auto _ : state) {
-        beginFrame(s);
-        glActiveTexture(GL_TEXTURE0);
-        glClientActiveTexture(GL_TEXTURE0);
-        glEnable(GL_TEXTURE_2D);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        for (int i = 0; i < kObjects; ++i) {
-            const float* p = s.positions[i];
-            glBindTexture(GL_TEXTURE_2D, Scene::name(s.textures[i % kTextures]));
-            glBindBuffer(GL_ARRAY_BUFFER,
-                         Scene::name((indexed ? s.quadBuffers : s.vertexBuffers)[i % kBuffers]));
-            glVertexPointer(3, GL_FLOAT, kStride, nullptr);
-            glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<void*>(12));
-            glPushMatrix();
-            glTranslatef(p[0], p[1], p[2]);
-            if (indexed) {
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Scene::name(s.indexBuffers[i % kBuffers]));
-                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
-            } else {
-                glDrawArrays(GL_TRIANGLES, 0, 6);
-            }
-            glPopMatrix();
+    beginFrame(s);
+    glActiveTexture(GL_TEXTURE0);
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    for (int i = 0; i < kObjects; ++i) {
+        const float* p = s.positions[i];
+        glBindTexture(GL_TEXTURE_2D, Scene::name(s.textures[i % kTextures]));
+        glBindBuffer(GL_ARRAY_BUFFER,
+                     Scene::name((indexed ? s.quadBuffers : s.vertexBuffers)[i % kBuffers]));
+        glVertexPointer(3, GL_FLOAT, kStride, nullptr);
+        glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<void*>(12));
+        glPushMatrix();
+        glTranslatef(p[0], p[1], p[2]);
+        if (indexed) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Scene::name(s.indexBuffers[i % kBuffers]));
+            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        } else {
+            glDrawArrays(GL_TRIANGLES, 0, 6);
         }
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        endFrame();
+        glPopMatrix();
     }
-    report(state);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    endFrame();
 }
 
 // ---- the renderer's GL calls, inline ----
 
-void GlSame(benchmark::State& state, bool indexed)
+void FrameGlSame(Scene& s, bool indexed)
+{
+    beginFrame(s);
+    for (int i = 0; i < kObjects; ++i) {
+        const float* p = s.positions[i];
+        const GLuint vb = Scene::name((indexed ? s.quadBuffers : s.vertexBuffers)[i % kBuffers]);
+        // BindTexture(texture, 0)
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_TEXTURE_2D);
+        glClientActiveTexture(GL_TEXTURE0);
+        glBindBuffer(GL_ARRAY_BUFFER, vb);
+        glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<void*>(12));
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glBindTexture(GL_TEXTURE_2D, Scene::name(s.textures[i % kTextures]));
+        if (indexed) { // BindIndexBuffer
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Scene::name(s.indexBuffers[i % kBuffers]));
+            glIndexPointer(GL_INT, 4, nullptr);
+            glEnableClientState(GL_INDEX_ARRAY);
+        }
+        glPushMatrix();
+        glTranslatef(p[0], p[1], p[2]);
+        // Draw / DrawIndexed
+        glBindBuffer(GL_ARRAY_BUFFER, vb);
+        glVertexPointer(3, GL_FLOAT, kStride, nullptr);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        for (int k = 0; k < 8; ++k) { // SetTexAttribut for every set
+            glBindBuffer(GL_ARRAY_BUFFER, vb);
+            if (k == 0) {
+                glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<void*>(12));
+                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            }
+        }
+        if (indexed) {
+            GLint elementBuffer = 0;
+            glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        } else {
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+        }
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        if (indexed) { // UnBindIndexBuffer
+            glDisableClientState(GL_INDEX_ARRAY);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        }
+        glPopMatrix();
+    }
+    endFrame();
+}
+
+template <void (*Frame)(Scene&, bool)>
+void Run(benchmark::State& state, bool indexed)
 {
     if (!ready(state))
         return;
     Scene& s = scene();
-    for (auto _ : state) {
-        beginFrame(s);
-        for (int i = 0; i < kObjects; ++i) {
-            const float* p = s.positions[i];
-            const GLuint vb = Scene::name((indexed ? s.quadBuffers : s.vertexBuffers)[i % kBuffers]);
-            // BindTexture(texture, 0)
-            glActiveTexture(GL_TEXTURE0);
-            glEnable(GL_TEXTURE_2D);
-            glClientActiveTexture(GL_TEXTURE0);
-            glBindBuffer(GL_ARRAY_BUFFER, vb);
-            glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<void*>(12));
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glBindTexture(GL_TEXTURE_2D, Scene::name(s.textures[i % kTextures]));
-            if (indexed) { // BindIndexBuffer
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Scene::name(s.indexBuffers[i % kBuffers]));
-                glIndexPointer(GL_INT, 4, nullptr);
-                glEnableClientState(GL_INDEX_ARRAY);
-            }
-            glPushMatrix();
-            glTranslatef(p[0], p[1], p[2]);
-            // Draw / DrawIndexed
-            glBindBuffer(GL_ARRAY_BUFFER, vb);
-            glVertexPointer(3, GL_FLOAT, kStride, nullptr);
-            glEnableClientState(GL_VERTEX_ARRAY);
-            for (int k = 0; k < 8; ++k) { // SetTexAttribut for every set
-                glBindBuffer(GL_ARRAY_BUFFER, vb);
-                if (k == 0) {
-                    glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<void*>(12));
-                    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                }
-            }
-            if (indexed) {
-                GLint elementBuffer = 0;
-                glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
-                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
-            } else {
-                glDrawArrays(GL_TRIANGLES, 0, 6);
-            }
-            glDisableClientState(GL_VERTEX_ARRAY);
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
-            if (indexed) { // UnBindIndexBuffer
-                glDisableClientState(GL_INDEX_ARRAY);
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-            }
-            glPopMatrix();
-        }
-        endFrame();
-    }
+    for (auto _ : state)
+        Frame(s, indexed);
     report(state);
 }
 
@@ -281,12 +274,12 @@ struct Registrar {
         auto add = [](const char* name, void (*fn)(benchmark::State&, bool), bool indexed) {
             benchmark::RegisterBenchmark(name, fn, indexed)->Unit(benchmark::kMicrosecond);
         };
-        add("draw.arrays:vorn", Vorn, false);
-        add("draw.arrays:gl", Gl, false);
-        add("draw.arrays:gl_same", GlSame, false);
-        add("draw.indexed:vorn", Vorn, true);
-        add("draw.indexed:gl", Gl, true);
-        add("draw.indexed:gl_same", GlSame, true);
+        add("draw.arrays:vorn", Run<FrameVorn>, false);
+        add("draw.arrays:gl", Run<FrameGl>, false);
+        add("draw.arrays:gl_same", Run<FrameGlSame>, false);
+        add("draw.indexed:vorn", Run<FrameVorn>, true);
+        add("draw.indexed:gl", Run<FrameGl>, true);
+        add("draw.indexed:gl_same", Run<FrameGlSame>, true);
     }
 } registrar;
 
@@ -297,7 +290,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    if (scene().ok) { // the driver the numbers come from goes into the report
+    if (scene().ok) {
+        // One frame of each loop first: llvmpipe compiles its shader variants
+        // on the first draws, which no loop should be charged for.
+        for (bool indexed : {false, true}) {
+            FrameVorn(scene(), indexed);
+            FrameGl(scene(), indexed);
+            FrameGlSame(scene(), indexed);
+        }
+        // The driver the numbers come from goes into the report.
         benchmark::AddCustomContext("gl_renderer", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         benchmark::AddCustomContext("gl_version", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     }

@@ -13,14 +13,17 @@
 //
 // llvmpipe keeps textures in process memory, so the peak includes the
 // driver's copy of the whole mipmap chain (4 bytes a texel, RGB included).
-// The "gl_floor" rows show what that alone costs: decoded pixels in a buffer,
-// glTexImage2D with GL_GENERATE_MIPMAP, nothing else.
+// The floor rows show what the upload alone costs from decoded pixels already
+// in a buffer: "gl_floor" with glTexImage2D and GL_GENERATE_MIPMAP, nothing
+// else; "glu_floor" with gluBuild2DMipmaps, as the TGA, PPM, BMP and JPEG
+// loaders upload.
 #include <Vorn/OpenGL.h>
 #include <Vorn/Platform.h>
 #include <VornBench/Images.h>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <GL/glu.h>
 
 #include <benchmark/benchmark.h>
 
@@ -119,26 +122,33 @@ int child(const std::string& key)
         std::fprintf(stderr, "child %s: no GL context\n", key.c_str());
         return 2;
     }
+    // "floor_gl3", "floor_glu4", ...: an upload from pixels already decoded.
+    const bool floor = key.compare(0, 6, "floor_") == 0;
+    const bool glu = key.compare(0, 9, "floor_glu") == 0;
+    const int floorChannels = floor ? key.back() - '0' : 0;
     const Format* format = nullptr;
     for (const Format& f : kFormats)
-        if (key == f.key || key == std::string("floor") + std::to_string(f.channels))
+        if (key == f.key)
             format = &f;
-    if (!format)
+    if (!format && !(floor && (floorChannels == 3 || floorChannels == 4)))
         return 3;
 
-    const bool floor = key.compare(0, 5, "floor") == 0;
     auto load = [&](int side) -> bool {
         if (floor) {
-            // The driver's share alone: decoded pixels, one upload, GL's own mipmaps.
-            std::vector<uint8_t> pixels(size_t(side) * side * format->channels, 0x80);
+            std::vector<uint8_t> pixels(size_t(side) * side * floorChannels, 0x80);
             GLuint name = 0;
             glGenTextures(1, &name);
             glBindTexture(GL_TEXTURE_2D, name);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
-            const GLenum layout = format->channels == 4 ? GL_RGBA : GL_RGB;
-            glTexImage2D(GL_TEXTURE_2D, 0, GLint(layout), side, side, 0, layout,
-                         GL_UNSIGNED_BYTE, pixels.data());
+            const GLenum layout = floorChannels == 4 ? GL_RGBA : GL_RGB;
+            if (glu) {
+                gluBuild2DMipmaps(GL_TEXTURE_2D, floorChannels, side, side, layout,
+                                  GL_UNSIGNED_BYTE, pixels.data());
+            } else {
+                glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+                glTexImage2D(GL_TEXTURE_2D, 0, GLint(layout), side, side, 0, layout,
+                             GL_UNSIGNED_BYTE, pixels.data());
+            }
             glFinish();
             return glGetError() == GL_NO_ERROR;
         }
@@ -230,10 +240,14 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("memory.") + f.key + ":vorn").c_str(), Load,
                                      std::string(f.key), f.channels)
             ->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-    for (int channels : {3, 4})
-        benchmark::RegisterBenchmark(("memory.gl_floor_rgb" + std::string(channels == 4 ? "a" : "") + ":gl").c_str(),
-                                     Load, "floor" + std::to_string(channels), channels)
-            ->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    for (const char* way : {"gl", "glu"})
+        for (int channels : {3, 4}) {
+            const std::string name = std::string("memory.") + way + "_floor_" +
+                                     (channels == 4 ? "rgba" : "rgb") + ":gl";
+            benchmark::RegisterBenchmark(name.c_str(), Load,
+                                         std::string("floor_") + way + std::to_string(channels), channels)
+                ->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
