@@ -174,6 +174,18 @@ TEST(ErrorRobustness, HostileInputsFailCleanly) {
         "float4 main() : COLOR { float a[100000000]; return 1; }",
         "#include \"prog.cg\"\n",
         "\"unterminated",
+        "struct S { float4 a[60000]; };\nS s[60000];\nfloat4 main() : COLOR { return s[1].a[2]; }",
+        "float4 main() : COLOR { return " + std::string(3000, '(') + "1" + std::string(3000, ')') + "; }",
+        [] {
+            std::string s = "float4 main() : COLOR { return 1";
+            for (int i = 0; i < 200000; ++i) s += "+1";
+            return s + "; }";
+        }(),
+        [] {
+            std::string s = "float4 main() : COLOR { float4 v = 1; return v";
+            for (int i = 0; i < 100000; ++i) s += ".x";
+            return s + "; }";
+        }(),
     };
     for (const std::string& in : inputs) {
         CompileResult r = compile(in);

@@ -85,6 +85,7 @@ struct Expr {
     Type type;         // Construct/Cast/Convert target before checking; result type after
     bool lvalue = false;
     bool checked = false;
+    int height = 1;  // levels of the tree below and including this node
     bool literalFloat = false;  // Literal: written as a float
 
     // resolutions

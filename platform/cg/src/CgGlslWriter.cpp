@@ -68,6 +68,21 @@ std::string floatText(double v) {
     return s;
 }
 
+// Parameter nodes a uniform of type t makes (itself, members, elements), saturated.
+long long nodeCount(const Type& t) {
+    const long long cap = 1LL << 40;
+    long long n = 1;
+    if (t.isArray()) {
+        long long e = nodeCount(t.element());
+        n += e > cap / t.arraySize ? cap : e * t.arraySize;
+    } else if (t.isStruct()) {
+        for (const VarPtr& m : t.st->members) n += nodeCount(m->type);
+    }
+    return n > cap ? cap : n;
+}
+
+const long long kMaxParameterNodes = 65536;
+
 }  // namespace
 
 GlslWriter::GlslWriter(TranslationUnit& unit, Diagnostics& diag, const CompileOptions& options)
@@ -387,8 +402,130 @@ std::string GlslWriter::builtinCall(const Expr& e) {
     return "0";
 }
 
-std::string GlslWriter::expr(const Expr& e, bool top) {
+std::string GlslWriter::exprPostfix(const Expr& e, bool top) {
+    std::string s = expr(*e.kids[0]) + e.text;
+    return top ? s : "(" + s + ")";
+}
+
+std::string GlslWriter::exprIndex(const Expr& e) { return expr(*e.kids[0]) + "[" + expr(*e.kids[1], true) + "]"; }
+
+std::string GlslWriter::exprBinary(const Expr& e, bool top) {
     auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
+    (void)wrap;
+    const std::string& op = e.text;
+    std::string l = expr(*e.kids[0]), r = expr(*e.kids[1]);
+    const Type& lt = e.kids[0]->type;
+    const Type& rt = e.kids[1]->type;
+    bool vec = lt.isVector() || rt.isVector();
+    if (op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=") {
+        if (!vec) return wrap(l + " " + op + " " + r);
+        const char* f = op == "<" ? "lessThan" : op == ">" ? "greaterThan" : op == "<=" ? "lessThanEqual"
+                        : op == ">=" ? "greaterThanEqual" : op == "==" ? "equal" : "notEqual";
+        return std::string(f) + "(" + l + ", " + r + ")";
+    }
+    if (op == "&&" || op == "||") {
+        if (!vec) return wrap(l + " " + op + " " + r);
+        std::string n = std::to_string(e.type.cols);
+        std::string v = "vec" + n;
+        if (op == "&&") return "bvec" + n + "(" + v + "(" + l + ") * " + v + "(" + r + "))";
+        return "bvec" + n + "(max(" + v + "(" + l + "), " + v + "(" + r + ")))";
+    }
+    if (op == "*" && lt.isMatrix() && rt.isMatrix()) return "matrixCompMult(" + l + ", " + r + ")";
+    if (op == "%") {
+        if (e.type.base == Base::Int) return "(" + l + " - " + r + " * (" + l + " / " + r + "))";
+        return helper("fmod", e.type) + "(" + promote(l, lt, e.type) + ", " + promote(r, rt, e.type) + ")";
+    }
+    return wrap(l + " " + op + " " + r);
+}
+
+std::string GlslWriter::exprUnary(const Expr& e, bool top) {
+    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
+    (void)wrap;
+    const std::string& op = e.text;
+    std::string x = expr(*e.kids[0]);
+    if (op == "+") return x;
+    if (op == "!" && e.type.shape != Shape::Scalar) return "not(" + x + ")";
+    return wrap(op + x);
+}
+
+std::string GlslWriter::exprAssign(const Expr& e, bool top) {
+    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
+    (void)wrap;
+    const Expr& lhs = *e.kids[0];
+    if (lhs.kind == Expr::Member && lhs.member == MemberKind::MatrixSwizzle && lhs.comps.size() > 1) {
+        error(e.loc, "assignment to several matrix elements at once is not supported");
+        return "0";
+    }
+    if (lhs.kind == Expr::Member && lhs.member == MemberKind::Swizzle && lhs.kids[0]->type.shape == Shape::Scalar) {
+        return wrap(expr(*lhs.kids[0]) + " " + e.text + " " + expr(*e.kids[1]));
+    }
+    return wrap(expr(lhs) + " " + e.text + " " + expr(*e.kids[1]));
+}
+
+std::string GlslWriter::exprTernary(const Expr& e, bool top) {
+    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
+    (void)wrap;
+    const Type& c = e.kids[0]->type;
+    if (c.isVector()) {
+        return "mix(" + expr(*e.kids[2]) + ", " + expr(*e.kids[1]) + ", vec" + std::to_string(c.cols) + "(" +
+               expr(*e.kids[0]) + "))";
+    }
+    return wrap(expr(*e.kids[0]) + " ? " + expr(*e.kids[1]) + " : " + expr(*e.kids[2]));
+}
+
+std::string GlslWriter::exprCall(const Expr& e, bool top) {
+    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
+    (void)wrap;
+    if (e.builtin >= 0) return builtinCall(e);
+    std::string s = (e.func ? e.func->glslName : e.text) + "(";
+    for (size_t i = 0; i < e.kids.size(); ++i) s += (i ? ", " : "") + expr(*e.kids[i]);
+    return s + ")";
+}
+
+std::string GlslWriter::exprConstruct(const Expr& e, bool top) {
+    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
+    (void)wrap;
+    std::string s = typeName(e.type);
+    if (e.type.isArray()) s += "[" + std::to_string(e.type.arraySize) + "]";
+    s += "(";
+    for (size_t i = 0; i < e.kids.size(); ++i) s += (i ? ", " : "") + expr(*e.kids[i]);
+    return s + ")";
+}
+
+std::string GlslWriter::exprMember(const Expr& e, bool top) {
+    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
+    (void)wrap;
+    const Expr& base = *e.kids[0];
+    std::string b = expr(base);
+    if (e.member == MemberKind::Field) return b + "." + base.type.st->members[static_cast<size_t>(e.fieldIndex)]->glslName;
+    if (e.member == MemberKind::MatrixSwizzle) {
+        auto one = [&](int rc) { return b + "[" + std::to_string(rc / 4) + "][" + std::to_string(rc % 4) + "]"; };
+        if (e.comps.size() == 1) return one(e.comps[0]);
+        std::string s = typeName(e.type) + "(";
+        for (size_t i = 0; i < e.comps.size(); ++i) s += (i ? ", " : "") + one(e.comps[i]);
+        return s + ")";
+    }
+    if (base.type.shape == Shape::Scalar) {
+        if (e.comps.size() == 1) return b;
+        return typeName(e.type) + "(" + b + ")";
+    }
+    std::string sw;
+    for (int c : e.comps) sw += kXyzw[c];
+    if (base.kind == Expr::Ident || base.kind == Expr::Member || base.kind == Expr::Index ||
+        base.kind == Expr::Call || base.kind == Expr::Construct)
+        return b + "." + sw;
+    return "(" + b + ")." + sw;
+}
+
+std::string GlslWriter::exprComma(const Expr& e, bool top) {
+    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
+    (void)wrap;
+    std::string s;
+    for (size_t i = 0; i < e.kids.size(); ++i) s += (i ? ", " : "") + expr(*e.kids[i]);
+    return "(" + s + ")";
+}
+
+std::string GlslWriter::expr(const Expr& e, bool top) {
     switch (e.kind) {
     case Expr::Literal:
         return literal(e, e.type.base);
@@ -399,105 +536,29 @@ std::string GlslWriter::expr(const Expr& e, bool top) {
             return e.var->glslName;
         }
         return e.text;
-    case Expr::Binary: {
-        const std::string& op = e.text;
-        std::string l = expr(*e.kids[0]), r = expr(*e.kids[1]);
-        const Type& lt = e.kids[0]->type;
-        const Type& rt = e.kids[1]->type;
-        bool vec = lt.isVector() || rt.isVector();
-        if (op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=") {
-            if (!vec) return wrap(l + " " + op + " " + r);
-            const char* f = op == "<" ? "lessThan" : op == ">" ? "greaterThan" : op == "<=" ? "lessThanEqual"
-                            : op == ">=" ? "greaterThanEqual" : op == "==" ? "equal" : "notEqual";
-            return std::string(f) + "(" + l + ", " + r + ")";
-        }
-        if (op == "&&" || op == "||") {
-            if (!vec) return wrap(l + " " + op + " " + r);
-            std::string n = std::to_string(e.type.cols);
-            std::string v = "vec" + n;
-            if (op == "&&") return "bvec" + n + "(" + v + "(" + l + ") * " + v + "(" + r + "))";
-            return "bvec" + n + "(max(" + v + "(" + l + "), " + v + "(" + r + ")))";
-        }
-        if (op == "*" && lt.isMatrix() && rt.isMatrix()) return "matrixCompMult(" + l + ", " + r + ")";
-        if (op == "%") {
-            if (e.type.base == Base::Int) return "(" + l + " - " + r + " * (" + l + " / " + r + "))";
-            return helper("fmod", e.type) + "(" + promote(l, lt, e.type) + ", " + promote(r, rt, e.type) + ")";
-        }
-        return wrap(l + " " + op + " " + r);
-    }
-    case Expr::Unary: {
-        const std::string& op = e.text;
-        std::string x = expr(*e.kids[0]);
-        if (op == "+") return x;
-        if (op == "!" && e.type.shape != Shape::Scalar) return "not(" + x + ")";
-        return wrap(op + x);
-    }
+    case Expr::Binary:
+        return exprBinary(e, top);
+    case Expr::Unary:
+        return exprUnary(e, top);
     case Expr::Postfix:
-        return wrap(expr(*e.kids[0]) + e.text);
-    case Expr::Assign: {
-        const Expr& lhs = *e.kids[0];
-        if (lhs.kind == Expr::Member && lhs.member == MemberKind::MatrixSwizzle && lhs.comps.size() > 1) {
-            error(e.loc, "assignment to several matrix elements at once is not supported");
-            return "0";
-        }
-        if (lhs.kind == Expr::Member && lhs.member == MemberKind::Swizzle && lhs.kids[0]->type.shape == Shape::Scalar) {
-            return wrap(expr(*lhs.kids[0]) + " " + e.text + " " + expr(*e.kids[1]));
-        }
-        return wrap(expr(lhs) + " " + e.text + " " + expr(*e.kids[1]));
-    }
-    case Expr::Ternary: {
-        const Type& c = e.kids[0]->type;
-        if (c.isVector()) {
-            return "mix(" + expr(*e.kids[2]) + ", " + expr(*e.kids[1]) + ", vec" + std::to_string(c.cols) + "(" +
-                   expr(*e.kids[0]) + "))";
-        }
-        return wrap(expr(*e.kids[0]) + " ? " + expr(*e.kids[1]) + " : " + expr(*e.kids[2]));
-    }
-    case Expr::Call: {
-        if (e.builtin >= 0) return builtinCall(e);
-        std::string s = (e.func ? e.func->glslName : e.text) + "(";
-        for (size_t i = 0; i < e.kids.size(); ++i) s += (i ? ", " : "") + expr(*e.kids[i]);
-        return s + ")";
-    }
-    case Expr::Construct: {
-        std::string s = typeName(e.type);
-        if (e.type.isArray()) s += "[" + std::to_string(e.type.arraySize) + "]";
-        s += "(";
-        for (size_t i = 0; i < e.kids.size(); ++i) s += (i ? ", " : "") + expr(*e.kids[i]);
-        return s + ")";
-    }
+        return exprPostfix(e, top);
+    case Expr::Assign:
+        return exprAssign(e, top);
+    case Expr::Ternary:
+        return exprTernary(e, top);
+    case Expr::Call:
+        return exprCall(e, top);
+    case Expr::Construct:
+        return exprConstruct(e, top);
     case Expr::Cast:
     case Expr::Convert:
         return convertExpr(*e.kids[0], e.type);
-    case Expr::Member: {
-        const Expr& base = *e.kids[0];
-        std::string b = expr(base);
-        if (e.member == MemberKind::Field) return b + "." + base.type.st->members[static_cast<size_t>(e.fieldIndex)]->glslName;
-        if (e.member == MemberKind::MatrixSwizzle) {
-            auto one = [&](int rc) { return b + "[" + std::to_string(rc / 4) + "][" + std::to_string(rc % 4) + "]"; };
-            if (e.comps.size() == 1) return one(e.comps[0]);
-            std::string s = typeName(e.type) + "(";
-            for (size_t i = 0; i < e.comps.size(); ++i) s += (i ? ", " : "") + one(e.comps[i]);
-            return s + ")";
-        }
-        if (base.type.shape == Shape::Scalar) {
-            if (e.comps.size() == 1) return b;
-            return typeName(e.type) + "(" + b + ")";
-        }
-        std::string sw;
-        for (int c : e.comps) sw += kXyzw[c];
-        if (base.kind == Expr::Ident || base.kind == Expr::Member || base.kind == Expr::Index ||
-            base.kind == Expr::Call || base.kind == Expr::Construct)
-            return b + "." + sw;
-        return "(" + b + ")." + sw;
-    }
+    case Expr::Member:
+        return exprMember(e, top);
     case Expr::Index:
-        return expr(*e.kids[0]) + "[" + expr(*e.kids[1], true) + "]";
-    case Expr::Comma: {
-        std::string s;
-        for (size_t i = 0; i < e.kids.size(); ++i) s += (i ? ", " : "") + expr(*e.kids[i]);
-        return "(" + s + ")";
-    }
+        return exprIndex(e);
+    case Expr::Comma:
+        return exprComma(e, top);
     case Expr::InitList:
         break;
     }
@@ -958,6 +1019,14 @@ bool GlslWriter::evalConstant(const Expr& e, std::vector<float>& out) const {
 ParamInfo GlslWriter::uniformInfo(const std::string& name, const std::string& path, const std::string& glsl,
                                   const Type& t, const std::string& semantic, bool global, bool referenced) {
     ParamInfo p;
+    if (path == name) {  // a top-level parameter: count what it will make
+        parameterNodes_ += nodeCount(t);
+        if (parameterNodes_ > kMaxParameterNodes) {
+            if (!tooManyParameters_) diag_.error(SourceLoc{0, 1}, kWriterError, "too many uniform parameters");
+            tooManyParameters_ = true;
+        }
+    }
+    if (tooManyParameters_) return p;
     p.name = name;
     p.path = path;
     p.glslName = glsl;
@@ -994,7 +1063,7 @@ void GlslWriter::writeMain(FuncDecl& entry, CompileResult& result) {
             uniforms << "uniform " << typeName(t) << " " << g;
             if (t.isArray()) uniforms << "[" << t.arraySize << "]";
             uniforms << ";\n";
-            ParamInfo info = uniformInfo(p->name, p->name, g, t, p->semantic, false, true);
+            ParamInfo info = uniformInfo(p->name, p->name, g, t, p->semantic, false, p->used);
             if (p->init) evalConstant(*p->init, info.defaultValue);
             entryInfo.push_back(std::move(info));
             args.push_back(g);

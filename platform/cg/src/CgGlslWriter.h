@@ -32,6 +32,17 @@ private:
     static std::string sanitize(const std::string& name);
 
     std::string expr(const Expr& e, bool top = false);
+    // one per kind of node, to keep the recursion's frames small
+    std::string exprBinary(const Expr& e, bool top);
+    std::string exprUnary(const Expr& e, bool top);
+    std::string exprPostfix(const Expr& e, bool top);
+    std::string exprAssign(const Expr& e, bool top);
+    std::string exprTernary(const Expr& e, bool top);
+    std::string exprCall(const Expr& e, bool top);
+    std::string exprConstruct(const Expr& e, bool top);
+    std::string exprMember(const Expr& e, bool top);
+    std::string exprIndex(const Expr& e);
+    std::string exprComma(const Expr& e, bool top);
     std::string convertExpr(const Expr& inner, const Type& to);
     std::string literal(const Expr& e, Base as);
     std::string builtinCall(const Expr& e);
@@ -66,6 +77,8 @@ private:
     bool needRect_ = false, needLod_ = false;
     int fragOutputs_ = 0;   // how many COLORn outputs, to pick gl_FragColor or gl_FragData
     bool fragDataUsed_ = false;
+    long long parameterNodes_ = 0;
+    bool tooManyParameters_ = false;
     std::ostringstream body_;
     std::ostringstream mainBody_;
 };

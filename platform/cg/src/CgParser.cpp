@@ -7,7 +7,8 @@ namespace vorn { namespace cg {
 
 namespace {
 
-const int kMaxDepth = 200;
+const int kMaxDepth = 256;        // nesting of statements and sub-expressions
+const int kMaxExprHeight = 1000;  // any expression tree, long operator chains included
 
 bool parseBaseName(const std::string& n, size_t& len, Base& b) {
     static const struct { const char* name; Base base; } bases[] = {
@@ -62,6 +63,14 @@ Parser::DepthGuard::DepthGuard(Parser& parser) : p(parser) {
 }
 
 Parser::Parser(const std::vector<Token>& tokens, Diagnostics& diag) : toks_(tokens), diag_(diag) {}
+
+ExprPtr Parser::measured(ExprPtr e) {
+    int h = 0;
+    for (const ExprPtr& k : e->kids) h = k->height > h ? k->height : h;
+    e->height = h + 1;
+    if (e->height > kMaxExprHeight) failAt(e->loc, "expression too complex");
+    return e;
+}
 
 const Token& Parser::peek(size_t ahead) const {
     size_t i = pos_ + ahead;
@@ -442,7 +451,7 @@ ExprPtr Parser::parseInitializer() {
         if (!accept(",")) break;
     }
     expect("}");
-    return list;
+    return measured(std::move(list));
 }
 
 StmtPtr Parser::parseBlock() {
@@ -565,7 +574,7 @@ ExprPtr Parser::parseExpression() {
         auto c = std::make_unique<Expr>(Expr::Comma, e->loc);
         c->kids.push_back(std::move(e));
         while (accept(",")) c->kids.push_back(parseAssignment());
-        return c;
+        return measured(std::move(c));
     }
     return e;
 }
@@ -581,7 +590,7 @@ ExprPtr Parser::parseAssignment() {
             next();
             a->kids.push_back(std::move(lhs));
             a->kids.push_back(parseAssignment());
-            return a;
+            return measured(std::move(a));
         }
     }
     return lhs;
@@ -596,7 +605,7 @@ ExprPtr Parser::parseTernary() {
         t->kids.push_back(parseAssignment());
         expect(":");
         t->kids.push_back(parseAssignment());
-        return t;
+        return measured(std::move(t));
     }
     return c;
 }
@@ -615,7 +624,6 @@ int binaryPrec(const Token& t) {
 }  // namespace
 
 ExprPtr Parser::parseBinary(int minPrec) {
-    DepthGuard g(*this);
     ExprPtr lhs = parseUnary();
     while (true) {
         int p = binaryPrec(peek());
@@ -624,7 +632,7 @@ ExprPtr Parser::parseBinary(int minPrec) {
         b->text = next().text;
         b->kids.push_back(std::move(lhs));
         b->kids.push_back(parseBinary(p + 1));
-        lhs = std::move(b);
+        lhs = measured(std::move(b));
     }
     return lhs;
 }
@@ -639,7 +647,7 @@ ExprPtr Parser::parseUnary() {
             auto u = std::make_unique<Expr>(Expr::Unary, loc);
             u->text = op;
             u->kids.push_back(parseUnary());
-            return u;
+            return measured(std::move(u));
         }
     }
     // cast: '(' type ')' unary
@@ -652,7 +660,7 @@ ExprPtr Parser::parseUnary() {
             auto c = std::make_unique<Expr>(Expr::Cast, loc);
             c->type = t;
             c->kids.push_back(parseUnary());
-            return c;
+            return measured(std::move(c));
         }
         pos_ = save;
     }
@@ -670,7 +678,6 @@ void Parser::parseArgs(Expr& call) {
 }
 
 ExprPtr Parser::parsePrimary() {
-    DepthGuard g(*this);
     const Token& t = peek();
     SourceLoc loc = t.loc;
     if (t.kind == Tok::IntLit || t.kind == Tok::FloatLit) {
@@ -697,14 +704,14 @@ ExprPtr Parser::parsePrimary() {
             auto c = std::make_unique<Expr>(Expr::Construct, loc);
             c->type = ty;
             parseArgs(*c);
-            return c;
+            return measured(std::move(c));
         }
         std::string name = next().text;
         if (isPunct("(")) {
             auto c = std::make_unique<Expr>(Expr::Call, loc);
             c->text = name;
             parseArgs(*c);
-            return c;
+            return measured(std::move(c));
         }
         auto e = std::make_unique<Expr>(Expr::Ident, loc);
         e->text = name;
@@ -721,17 +728,17 @@ ExprPtr Parser::parsePostfix(ExprPtr e) {
             ix->kids.push_back(std::move(e));
             ix->kids.push_back(parseExpression());
             expect("]");
-            e = std::move(ix);
+            e = measured(std::move(ix));
         } else if (accept(".")) {
             auto m = std::make_unique<Expr>(Expr::Member, loc);
             m->text = expectIdent();
             m->kids.push_back(std::move(e));
-            e = std::move(m);
+            e = measured(std::move(m));
         } else if (isPunct("++") || isPunct("--")) {
             auto p = std::make_unique<Expr>(Expr::Postfix, loc);
             p->text = next().text;
             p->kids.push_back(std::move(e));
-            e = std::move(p);
+            e = measured(std::move(p));
         } else {
             return e;
         }

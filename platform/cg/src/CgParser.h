@@ -58,6 +58,8 @@ private:
     ExprPtr parsePostfix(ExprPtr e);
     ExprPtr parsePrimary();
     void parseArgs(Expr& call);
+    // Records the height of a finished node; refuses trees too deep to walk safely.
+    ExprPtr measured(ExprPtr e);
 
     struct DepthGuard {
         Parser& p;
