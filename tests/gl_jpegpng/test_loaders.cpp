@@ -86,7 +86,7 @@ protected:
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(Loaders, ColourJpegIsRescaledByGluWithTheTopRowAtTZero)
+TEST_F(Loaders, ColourJpegTakesGlusPowerOfTwoWithTheTopRowAtTZero)
 {
     unsigned int* handle = Load("quarters.jpg", EncodeJpeg(VornTest::Quarters(100, 75)));
     ASSERT_NE(handle, nullptr);
@@ -141,6 +141,34 @@ TEST_F(Loaders, JpegRowsOfAnyWidthLandInTheirOwnRows)
         gl.textures.Delete(handle);
     }
     EXPECT_EQ(GetInteger(GL_UNPACK_ALIGNMENT), 4) << "the application's unpack state is back";
+}
+
+// Sizes that are not powers of two are scaled to the one GLU picks; every
+// picture row survives, the first and the last included, whichever side
+// changes (GLU's own scaling loses or blends the edge rows).
+TEST_F(Loaders, RescaledJpegKeepsEveryRow)
+{
+    const unsigned sizes[][2] = {{100, 64}, {6, 4}, {3, 2}, {64, 48}, {100, 75}};
+    for (const auto& size : sizes) {
+        const unsigned w = size[0], h = size[1];
+        JpegRecipe recipe;
+        recipe.width = w;
+        recipe.height = h;
+        // Dark top half, bright bottom half, in flat greys.
+        for (unsigned y = 0; y < h; ++y)
+            recipe.samples.insert(recipe.samples.end(), w * 3,
+                                  static_cast<unsigned char>(y < h / 2 ? 40 : 210));
+        unsigned int* handle = Load("rescaled.jpg", EncodeJpeg(recipe));
+        ASSERT_NE(handle, nullptr);
+        int tw = 0, th = 0;
+        Bytes texels = Level(0, &tw, &th);
+        for (int x : {0, tw / 2, tw - 1}) {
+            EXPECT_TRUE(Near(texels, tw, x, 0, 40, 40, 40, 12)) << w << "x" << h << " top";
+            EXPECT_TRUE(Near(texels, tw, x, th - 1, 210, 210, 210, 12))
+                << w << "x" << h << " bottom row, column " << x;
+        }
+        gl.textures.Delete(handle);
+    }
 }
 
 TEST_F(Loaders, JpegOtherThanRgbOrYCbCrIsRefusedWithTheRgbBox)
