@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -295,6 +296,48 @@ TEST_F(CgGL, SamplerUnitsFollowTexunitSemantics) {
     GLint unit = -1;
     glGetUniformiv(prog, glGetUniformLocation(prog, cgGetParameterGlslName(cgGetNamedParameter(fs, "c"))), &unit);
     EXPECT_EQ(unit, 3);
+}
+
+// What the engine does with the null program of a file that did not compile, and the
+// null parameter of a name the program lacks: every call refuses, nothing changes.
+TEST_F(CgGL, NullProgramsAndParametersAreRefused) {
+    CGprogram broken = cgCreateProgram(ctx_, CG_SOURCE, "float4 main( : COLOR {", fp_, nullptr, nullptr);
+    ASSERT_EQ(broken, nullptr);
+    EXPECT_EQ(cgGetError(), CG_COMPILER_ERROR);
+    CGprogram good = load(kTintFragment, fp_);
+    ASSERT_NE(good, nullptr);
+    CGparameter missing = cgGetNamedParameter(good, "noSuchName");
+    EXPECT_EQ(missing, nullptr);
+    cgGLBindProgram(good);
+    cgGLEnableProfile(fp_);
+    GLuint before = cgGLGetCurrentProgramObject();
+    ASSERT_NE(before, 0u);
+    const float v[16] = {1, 2, 3, 4};
+    struct Call {
+        const char* what;
+        std::function<void()> call;
+        CGerror error;
+    } calls[] = {
+        {"cgGLLoadProgram", [&] { cgGLLoadProgram(broken); }, CG_INVALID_PROGRAM_HANDLE_ERROR},
+        {"cgGLBindProgram", [&] { cgGLBindProgram(broken); }, CG_INVALID_PROGRAM_HANDLE_ERROR},
+        {"cgGetNamedParameter", [&] { cgGetNamedParameter(broken, "tint"); }, CG_INVALID_PROGRAM_HANDLE_ERROR},
+        {"cgDestroyProgram", [&] { cgDestroyProgram(broken); }, CG_INVALID_PROGRAM_HANDLE_ERROR},
+        {"cgGLSetParameter4fv", [&] { cgGLSetParameter4fv(missing, v); }, CG_INVALID_PARAM_HANDLE_ERROR},
+        {"cgGLSetParameter1fv", [&] { cgGLSetParameter1fv(missing, v); }, CG_INVALID_PARAM_HANDLE_ERROR},
+        {"cgGLSetStateMatrixParameter",
+         [&] { cgGLSetStateMatrixParameter(missing, CG_GL_MODELVIEW_PROJECTION_MATRIX, CG_GL_MATRIX_IDENTITY); },
+         CG_INVALID_PARAM_HANDLE_ERROR},
+        {"cgGLSetTextureParameter", [&] { cgGLSetTextureParameter(missing, 1); }, CG_INVALID_PARAM_HANDLE_ERROR},
+        {"cgGLEnableTextureParameter", [&] { cgGLEnableTextureParameter(missing); }, CG_INVALID_PARAM_HANDLE_ERROR},
+    };
+    for (const Call& c : calls) {
+        c.call();
+        EXPECT_EQ(cgGetError(), c.error) << c.what;
+    }
+    EXPECT_EQ(cgGLGetCurrentProgramObject(), before);
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(static_cast<GLuint>(current), before);
 }
 
 TEST_F(CgGL, BindingErrorsAndDestroyingABoundProgram) {
