@@ -238,6 +238,26 @@ TEST_F(Loaders, TruncatedJpegShowsOneWarningAndStillLoads)
     gl.textures.Delete(handle);
 }
 
+// A header that claims more pixels than any loader takes is refused before
+// libjpeg makes up the missing picture.
+TEST_F(Loaders, JpegClaimingTooManyPixelsIsRefused)
+{
+    Bytes bytes = EncodeJpeg(VornTest::Quarters(16, 16));
+    // SOF0: FF C0, length (2), precision (1), height (2), width (2).
+    size_t sof = 0;
+    while (sof + 8 < bytes.size() && !(bytes[sof] == 0xFF && bytes[sof + 1] == 0xC0))
+        ++sof;
+    ASSERT_LT(sof + 8, bytes.size());
+    bytes[sof + 5] = 0xFF; // 65280 x 65280
+    bytes[sof + 6] = 0x00;
+    bytes[sof + 7] = 0xFF;
+    bytes[sof + 8] = 0x00;
+    const std::string path = File("huge.jpg", bytes);
+    EXPECT_EQ(gl.textures.Create(path.c_str()), nullptr);
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Erreur: Ce fichier: " + path + " est trop grand. Load_Jpeg"});
+}
+
 TEST_F(Loaders, MissingFilesNameTheirLoader)
 {
     const std::string jpeg = "/nonexistent/vorn/missing.jpg";
