@@ -54,6 +54,9 @@ bool isReserved(const std::string& n) {
 
 const char* const kXyzw[] = {"x", "y", "z", "w"};
 
+// Sub-expressions get parentheses; a statement's own expression does not.
+std::string parenthesized(bool top, const std::string& s) { return top ? s : "(" + s + ")"; }
+
 std::string swizzleOf(int n) {
     static const char* s[] = {"", "x", "xy", "xyz", "xyzw"};
     return s[n < 0 ? 0 : n > 4 ? 4 : n];
@@ -410,21 +413,19 @@ std::string GlslWriter::exprPostfix(const Expr& e, bool top) {
 std::string GlslWriter::exprIndex(const Expr& e) { return expr(*e.kids[0]) + "[" + expr(*e.kids[1], true) + "]"; }
 
 std::string GlslWriter::exprBinary(const Expr& e, bool top) {
-    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
-    (void)wrap;
     const std::string& op = e.text;
     std::string l = expr(*e.kids[0]), r = expr(*e.kids[1]);
     const Type& lt = e.kids[0]->type;
     const Type& rt = e.kids[1]->type;
     bool vec = lt.isVector() || rt.isVector();
     if (op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=") {
-        if (!vec) return wrap(l + " " + op + " " + r);
+        if (!vec) return parenthesized(top, l + " " + op + " " + r);
         const char* f = op == "<" ? "lessThan" : op == ">" ? "greaterThan" : op == "<=" ? "lessThanEqual"
                         : op == ">=" ? "greaterThanEqual" : op == "==" ? "equal" : "notEqual";
         return std::string(f) + "(" + l + ", " + r + ")";
     }
     if (op == "&&" || op == "||") {
-        if (!vec) return wrap(l + " " + op + " " + r);
+        if (!vec) return parenthesized(top, l + " " + op + " " + r);
         std::string n = std::to_string(e.type.cols);
         std::string v = "vec" + n;
         if (op == "&&") return "bvec" + n + "(" + v + "(" + l + ") * " + v + "(" + r + "))";
@@ -435,56 +436,46 @@ std::string GlslWriter::exprBinary(const Expr& e, bool top) {
         if (e.type.base == Base::Int) return "(" + l + " - " + r + " * (" + l + " / " + r + "))";
         return helper("fmod", e.type) + "(" + promote(l, lt, e.type) + ", " + promote(r, rt, e.type) + ")";
     }
-    return wrap(l + " " + op + " " + r);
+    return parenthesized(top, l + " " + op + " " + r);
 }
 
 std::string GlslWriter::exprUnary(const Expr& e, bool top) {
-    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
-    (void)wrap;
     const std::string& op = e.text;
     std::string x = expr(*e.kids[0]);
     if (op == "+") return x;
     if (op == "!" && e.type.shape != Shape::Scalar) return "not(" + x + ")";
-    return wrap(op + x);
+    return parenthesized(top, op + x);
 }
 
 std::string GlslWriter::exprAssign(const Expr& e, bool top) {
-    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
-    (void)wrap;
     const Expr& lhs = *e.kids[0];
     if (lhs.kind == Expr::Member && lhs.member == MemberKind::MatrixSwizzle && lhs.comps.size() > 1) {
         error(e.loc, "assignment to several matrix elements at once is not supported");
         return "0";
     }
     if (lhs.kind == Expr::Member && lhs.member == MemberKind::Swizzle && lhs.kids[0]->type.shape == Shape::Scalar) {
-        return wrap(expr(*lhs.kids[0]) + " " + e.text + " " + expr(*e.kids[1]));
+        return parenthesized(top, expr(*lhs.kids[0]) + " " + e.text + " " + expr(*e.kids[1]));
     }
-    return wrap(expr(lhs) + " " + e.text + " " + expr(*e.kids[1]));
+    return parenthesized(top, expr(lhs) + " " + e.text + " " + expr(*e.kids[1]));
 }
 
 std::string GlslWriter::exprTernary(const Expr& e, bool top) {
-    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
-    (void)wrap;
     const Type& c = e.kids[0]->type;
     if (c.isVector()) {
         return "mix(" + expr(*e.kids[2]) + ", " + expr(*e.kids[1]) + ", vec" + std::to_string(c.cols) + "(" +
                expr(*e.kids[0]) + "))";
     }
-    return wrap(expr(*e.kids[0]) + " ? " + expr(*e.kids[1]) + " : " + expr(*e.kids[2]));
+    return parenthesized(top, expr(*e.kids[0]) + " ? " + expr(*e.kids[1]) + " : " + expr(*e.kids[2]));
 }
 
-std::string GlslWriter::exprCall(const Expr& e, bool top) {
-    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
-    (void)wrap;
+std::string GlslWriter::exprCall(const Expr& e) {
     if (e.builtin >= 0) return builtinCall(e);
     std::string s = (e.func ? e.func->glslName : e.text) + "(";
     for (size_t i = 0; i < e.kids.size(); ++i) s += (i ? ", " : "") + expr(*e.kids[i]);
     return s + ")";
 }
 
-std::string GlslWriter::exprConstruct(const Expr& e, bool top) {
-    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
-    (void)wrap;
+std::string GlslWriter::exprConstruct(const Expr& e) {
     std::string s = typeName(e.type);
     if (e.type.isArray()) s += "[" + std::to_string(e.type.arraySize) + "]";
     s += "(";
@@ -492,9 +483,7 @@ std::string GlslWriter::exprConstruct(const Expr& e, bool top) {
     return s + ")";
 }
 
-std::string GlslWriter::exprMember(const Expr& e, bool top) {
-    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
-    (void)wrap;
+std::string GlslWriter::exprMember(const Expr& e) {
     const Expr& base = *e.kids[0];
     std::string b = expr(base);
     if (e.member == MemberKind::Field) return b + "." + base.type.st->members[static_cast<size_t>(e.fieldIndex)]->glslName;
@@ -517,9 +506,7 @@ std::string GlslWriter::exprMember(const Expr& e, bool top) {
     return "(" + b + ")." + sw;
 }
 
-std::string GlslWriter::exprComma(const Expr& e, bool top) {
-    auto wrap = [&](const std::string& s) { return top ? s : "(" + s + ")"; };
-    (void)wrap;
+std::string GlslWriter::exprComma(const Expr& e) {
     std::string s;
     for (size_t i = 0; i < e.kids.size(); ++i) s += (i ? ", " : "") + expr(*e.kids[i]);
     return "(" + s + ")";
@@ -547,18 +534,18 @@ std::string GlslWriter::expr(const Expr& e, bool top) {
     case Expr::Ternary:
         return exprTernary(e, top);
     case Expr::Call:
-        return exprCall(e, top);
+        return exprCall(e);
     case Expr::Construct:
-        return exprConstruct(e, top);
+        return exprConstruct(e);
     case Expr::Cast:
     case Expr::Convert:
         return convertExpr(*e.kids[0], e.type);
     case Expr::Member:
-        return exprMember(e, top);
+        return exprMember(e);
     case Expr::Index:
         return exprIndex(e);
     case Expr::Comma:
-        return exprComma(e, top);
+        return exprComma(e);
     case Expr::InitList:
         break;
     }

@@ -38,11 +38,11 @@ private:
     std::string exprPostfix(const Expr& e, bool top);
     std::string exprAssign(const Expr& e, bool top);
     std::string exprTernary(const Expr& e, bool top);
-    std::string exprCall(const Expr& e, bool top);
-    std::string exprConstruct(const Expr& e, bool top);
-    std::string exprMember(const Expr& e, bool top);
+    std::string exprCall(const Expr& e);
+    std::string exprConstruct(const Expr& e);
+    std::string exprMember(const Expr& e);
     std::string exprIndex(const Expr& e);
-    std::string exprComma(const Expr& e, bool top);
+    std::string exprComma(const Expr& e);
     std::string convertExpr(const Expr& inner, const Type& to);
     std::string literal(const Expr& e, Base as);
     std::string builtinCall(const Expr& e);
