@@ -69,8 +69,8 @@ TEST_F(Bmp, OddWidthRowsArePackedForTheUpload)
             EXPECT_EQ(texel, texels[static_cast<size_t>(y) * w]) << x << "," << y;
             EXPECT_EQ(texel[2], 0);
         }
-    EXPECT_LT(texels[0][0], 100); // top rows dark, bottom rows bright
-    EXPECT_GT(texels[15][0], 100);
+    EXPECT_EQ(texels[0][0], 0); // the edge rows keep their own colour
+    EXPECT_EQ(texels[15][0], 200);
     Release(t);
 }
 
