@@ -280,14 +280,16 @@ TEST_F(CgGL, TextureParameterBindsItsUnit) {
 TEST_F(CgGL, SamplerUnitsFollowTexunitSemantics) {
     CGprogram fs = load(R"(
         float4 main(float2 uv : TEXCOORD0, uniform sampler2D a, uniform sampler2D b : TEXUNIT0,
-                    uniform samplerCUBE c : TEXUNIT3, uniform sampler2D d) : COLOR
-        { return tex2D(a, uv) + tex2D(b, uv) + texCUBE(c, uv.xyy) + tex2D(d, uv); })",
+                    uniform samplerCUBE c : TEXUNIT3, uniform sampler2D d,
+                    uniform sampler2D e : register(s5)) : COLOR
+        { return tex2D(a, uv) + tex2D(b, uv) + texCUBE(c, uv.xyy) + tex2D(d, uv) + tex2D(e, uv); })",
                         fp_);
     ASSERT_NE(fs, nullptr);
     EXPECT_EQ(cgGLGetTextureEnum(cgGetNamedParameter(fs, "b")), static_cast<unsigned>(GL_TEXTURE0));
     EXPECT_EQ(cgGLGetTextureEnum(cgGetNamedParameter(fs, "c")), static_cast<unsigned>(GL_TEXTURE3));
     EXPECT_EQ(cgGLGetTextureEnum(cgGetNamedParameter(fs, "a")), static_cast<unsigned>(GL_TEXTURE1));
     EXPECT_EQ(cgGLGetTextureEnum(cgGetNamedParameter(fs, "d")), static_cast<unsigned>(GL_TEXTURE2));
+    EXPECT_EQ(cgGLGetTextureEnum(cgGetNamedParameter(fs, "e")), static_cast<unsigned>(GL_TEXTURE5));
     // and the GL program's samplers point at those units
     cgGLBindProgram(fs);
     cgGLEnableProfile(fp_);

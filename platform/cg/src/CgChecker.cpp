@@ -429,9 +429,12 @@ bool statePath(const Expr& e, std::string& out) {
     }
 }
 
+
+}  // namespace
+
 // The OpenGL state a program of the ARB era reads through glstate, as GLSL built-ins.
 // Matrices are given as their transposes, which is how GLSL holds Cg matrices.
-bool stateBinding(const std::string& path, std::string& glsl, Type& type) {
+bool glStateBinding(const std::string& path, std::string& glsl, Type& type) {
     const std::string prefix = "glstate.";
     if (path.compare(0, prefix.size(), prefix) != 0) return false;
     std::string p = path.substr(prefix.size());
@@ -520,13 +523,11 @@ bool stateBinding(const std::string& path, std::string& glsl, Type& type) {
     return false;
 }
 
-}  // namespace
-
 void Checker::checkExprOnce(ExprPtr& e) {
     if ((e->kind == Expr::Member || e->kind == Expr::Index) && !lookup("glstate")) {
         std::string path, glsl;
         Type t;
-        if (statePath(*e, path) && stateBinding(path, glsl, t)) {
+        if (statePath(*e, path) && glStateBinding(path, glsl, t)) {
             e->kind = Expr::Ident;
             e->text = glsl;
             e->kids.clear();

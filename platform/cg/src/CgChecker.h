@@ -65,6 +65,10 @@ private:
 
 ExprPtr cloneExpr(const Expr& e);
 
+// The GL state named by "glstate.matrix.mvp", "glstate.light[0].diffuse", ...: the GLSL
+// built-in expression and its Cg type. False for anything else.
+bool glStateBinding(const std::string& path, std::string& glsl, Type& type);
+
 }}  // namespace vorn::cg
 
 #endif

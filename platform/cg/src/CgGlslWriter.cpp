@@ -1,6 +1,7 @@
 #include "CgGlslWriter.h"
 
 #include "CgBuiltins.h"
+#include "CgChecker.h"
 
 #include <cmath>
 #include <cstdio>
@@ -85,6 +86,20 @@ long long nodeCount(const Type& t) {
 }
 
 const long long kMaxParameterNodes = 65536;
+
+// A uniform bound to GL state by its semantic (": state.matrix.mvp"): the built-in it reads.
+// Returns 0 when the semantic is no state binding, -1 when it names no known state.
+int stateSemantic(const std::string& semantic, const Type& t, std::string& glsl) {
+    std::string rest;
+    if (semantic.compare(0, 6, "STATE.") == 0) rest = semantic.substr(6);
+    else if (semantic.compare(0, 8, "GLSTATE.") == 0) rest = semantic.substr(8);
+    else return 0;
+    for (char& c : rest)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    Type bound;
+    if (!glStateBinding("glstate." + rest, glsl, bound)) return -1;
+    return t.withBase(Base::Float) == bound ? 1 : -1;
+}
 
 }  // namespace
 
@@ -1046,6 +1061,15 @@ void GlslWriter::writeMain(FuncDecl& entry, CompileResult& result) {
         bool structHasSampler = t.base == Base::Struct && t.st->hasSampler;
         if (p->isUniform || isSamplerType || structHasSampler) {
             if (p->isOut) error(p->loc, "a uniform parameter cannot be an output");
+            std::string state;
+            int bound = stateSemantic(p->semantic, t, state);
+            if (bound < 0) error(p->loc, "\"" + p->semantic + "\" is no GL state of type \"" + t.name() + "\"");
+            if (bound != 0) {
+                ParamInfo info = uniformInfo(p->name, p->name, state, t, p->semantic, false, p->used);
+                entryInfo.push_back(std::move(info));
+                args.push_back(state);
+                continue;
+            }
             std::string g = uniqueGlobal(sanitize(p->name));
             uniforms << "uniform " << typeName(t) << " " << g;
             if (t.isArray()) uniforms << "[" << t.arraySize << "]";
@@ -1149,6 +1173,13 @@ bool GlslWriter::write(FuncDecl& entry, CompileResult& result) {
     std::ostringstream globals;
     std::ostringstream prologue;
     for (VarPtr& g : unit_.globals) {
+        std::string state;
+        int bound = g->isUniform ? stateSemantic(g->semantic, g->type, state) : 0;
+        if (bound < 0) error(g->loc, "\"" + g->semantic + "\" is no GL state of type \"" + g->type.name() + "\"");
+        if (bound != 0) {
+            g->glslName = state;  // reads go straight to the built-in
+            continue;
+        }
         if (g->isUniform) {
             globals << "uniform " << declaration(*g);
             std::vector<float> values;

@@ -249,9 +249,14 @@ std::string Parser::parseSemantic() {
     while (accept(":")) {
         std::string part = expectIdent();
         if (accept("(")) {
-            while (!isPunct(")") && peek().kind != Tok::End) next();
+            // register(sN) on a sampler picks its texture unit; other registers do not matter here
+            std::string reg;
+            while (!isPunct(")") && peek().kind != Tok::End) reg += next().text;
             expect(")");
-            continue;  // register bindings do not matter here
+            if (part == "register" && reg.size() > 1 && (reg[0] == 's' || reg[0] == 'S') &&
+                reg.find_first_not_of("0123456789", 1) == std::string::npos && sem.empty())
+                sem = "TEXUNIT" + reg.substr(1);
+            continue;
         }
         while (accept(".")) {
             part += ".";
