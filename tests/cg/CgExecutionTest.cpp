@@ -415,6 +415,18 @@ TEST_F(Execution, StandardLibraryValues) {
         {"(5 % 3) * 0.25", 0.5f},
         {"(float)(7 / 2) * 0.1", 0.3f},
         {"(-7.5 % 2) + 2", 0.5f},
+        {"all(bool2(true, true) && bool2(true, false)) ? 0 : 0.5", 0.5f},
+        {"any(bool2(false, true) || bool2(false, false)) ? 0.5 : 0", 0.5f},
+        {"all(!bool2(false, false)) ? 0.25 : 0", 0.25f},
+        {"any(float2(1, 2) != float2(1, 2)) ? 0 : 0.75", 0.75f},
+        {"dot(float3(int3(1, 2, 3)), float3(0.1, 0.1, 0.1))", 0.6f},
+        {"(float)(int2(7, 9) / 2).y * 0.1", 0.4f},
+        {"(int2(7, 9) % 4).y * 0.25", 0.25f},
+        {"length(float4(0.5, 0.5, 0.5, 0.5))", 1.0f},
+        {"(1 > 2) + 0.25", 0.25f},
+        {"true ? 0.75 : 0.1", 0.75f},
+        {"float3(0.1, 0.2, 0.3).zyx.x + float2(0.1, 0.2).yx.y", 0.4f},
+        {"max(float3(0.1, 0.9, 0.3), 0.5).x", 0.5f},
     };
     std::string fs = "float4 main(uniform float which) : COLOR { float v = 0;\n";
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
