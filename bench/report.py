@@ -24,6 +24,14 @@ ROWS = [
          "DrawVertexBuffer vs its own GL calls inline"),
         ("draw.indexed", "vorn", "gl_same", "ns_per_draw", None, None,
          "DrawIndexedVertexBuffer vs its own GL calls inline"),
+        ("draw.arrays", "vorn", "gl", "instructions", None, None,
+         "DrawVertexBuffer, instructions per draw (callgrind)"),
+        ("draw.indexed", "vorn", "gl", "instructions", None, None,
+         "DrawIndexedVertexBuffer, instructions per draw (callgrind)"),
+        ("draw.arrays", "vorn", "gl_same", "instructions", None, None,
+         "DrawVertexBuffer vs its own GL calls inline, instructions (callgrind)"),
+        ("draw.indexed", "vorn", "gl_same", "instructions", None, None,
+         "DrawIndexedVertexBuffer vs its own GL calls inline, instructions (callgrind)"),
     ]),
     ("Decoders (MB of decoded pixels per second, ours / reference)", [
         ("decode.tga_raw", "vorn", "stb", "MBps", "min", 1.0, "TGA 32-bit raw vs stb_image"),
@@ -65,10 +73,43 @@ ROWS = [
 ]
 
 
+# bench.sh runs each draw loop for this many frames under callgrind.
+CALLGRIND_FRAMES = 3
+
+
+LOOPS = {"FrameVorn": "vorn", "FrameGl": "gl", "FrameGlSame": "gl_same"}
+
+
+def load_callgrind(path):
+    """{side: instructions} of each draw loop in a callgrind output file."""
+    import re
+    import subprocess
+    try:
+        text = subprocess.run(["callgrind_annotate", "--inclusive=yes", path],
+                              capture_output=True, text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return {}
+    out = {}
+    for line in text.splitlines():
+        m = re.match(r"\s*([\d,]+)\s.*Run<&\(anonymous namespace\)::(\w+)>", line)
+        if m and m.group(2) in LOOPS:
+            out[LOOPS[m.group(2)]] = int(m.group(1).replace(",", ""))
+    return out
+
+
 def load(paths):
     """{name: run} with the median of repeated runs, else the single run."""
     runs, medians, context = {}, {}, {}
+    counts = {}
     for path in paths:
+        if not os.path.exists(path):
+            continue  # an unmatched glob
+        if path.endswith(".callgrind"):
+            # draw.arrays.callgrind -> draw.arrays:vorn, draw.arrays:gl, ...
+            pair = os.path.basename(path)[:-len(".callgrind")]
+            for side, total in load_callgrind(path).items():
+                counts[pair + ":" + side] = total
+            continue
         with open(path) as f:
             data = json.load(f)
         context.update(data.get("context", {}))
@@ -83,6 +124,10 @@ def load(paths):
             else:
                 runs.setdefault(name, b)
     runs.update(medians)
+    for name, total in counts.items():
+        run = runs.get(name)
+        if run is not None and total and "draws" in run:
+            run["instructions"] = total / (CALLGRIND_FRAMES * run["draws"])
     return runs, context
 
 
@@ -98,6 +143,8 @@ def value(run, metric):
         return run["items_per_second"] / 1e6
     if metric == "peak":
         return run["peak_ratio"]
+    if metric == "instructions":
+        return run.get("instructions")
     raise ValueError(metric)
 
 

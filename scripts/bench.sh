@@ -3,23 +3,28 @@
 # them under an X display and prints one table of ratios.
 #   VORN_BENCH_REPETITIONS (default 5): runs of each benchmark; the table shows
 #   the median. Results stay in build-bench/results/*.json.
+# The draw loops are also run once under callgrind: instruction counts per
+# draw do not move with the load of the machine, CPU times do.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-if ! command -v python3 >/dev/null; then
+extra=()
+command -v python3 >/dev/null || extra+=(python3)
+command -v valgrind >/dev/null || extra+=(valgrind)
+if [ ${#extra[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq python3
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${extra[@]}" >&2
 fi
 build=build-bench
 export VORN_BENCH_REPETITIONS="${VORN_BENCH_REPETITIONS:-5}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORN_BUILD_BENCH=ON -DVORN_BUILD_TESTS=OFF \
-  -DVORN_BUILD_EXAMPLES=OFF >/dev/null
+  -DVORN_BUILD_EXAMPLES=OFF >&2
 # Only the benchmark programs and what they link, not every library of the tree.
 if [ -f "$build/bench/Makefile" ]; then
-  make -C "$build/bench" -j"$(nproc)" --no-print-directory
+  make -C "$build/bench" -j"$(nproc)" --no-print-directory >&2
 else
-  cmake --build "$build" -j"$(nproc)"
+  cmake --build "$build" -j"$(nproc)" >&2
 fi
 
 results="$build/results"
@@ -42,4 +47,18 @@ for exe in "${programs[@]}"; do
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$results/$name.json" --benchmark_out_format=json >&2
 done
-python3 bench/report.py "$results"/*.json
+# Three frames of each draw loop (one iteration per repetition), counted from
+# the loops' entry: set-up and the first frame's shader compiles stay out.
+# report.py splits the counts by loop (callgrind_annotate, inclusive).
+if command -v valgrind >/dev/null && [ -x "$build/bin/vorn_bench_draw" ]; then
+  for kind in arrays indexed; do
+    echo "== vorn_bench_draw $kind under callgrind" >&2
+    scripts/with-display.sh valgrind --tool=callgrind --collect-atstart=no \
+      "--toggle-collect=void (anonymous namespace)::Run*" \
+      --callgrind-out-file="$results/draw.$kind.callgrind" \
+      "$build/bin/vorn_bench_draw" --benchmark_min_time=0 --benchmark_repetitions=3 \
+      --benchmark_filter="^draw\.$kind:" >/dev/null 2>&1 ||
+      echo "callgrind run of the $kind loops failed" >&2
+  done
+fi
+python3 bench/report.py "$results"/*.json "$results"/*.callgrind
