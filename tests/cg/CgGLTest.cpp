@@ -132,6 +132,78 @@ TEST_F(CgGL, ModelViewProjectionMatchesFixedFunction) {
     EXPECT_EQ(differ, 0);
 }
 
+// A per-vertex lighting program written against glstate gives the pixels of GL's own
+// lighting for a directional light with ambient and diffuse terms.
+TEST_F(CgGL, GlstateLightingMatchesFixedFunctionLighting) {
+    glMatrixMode(GL_PROJECTION);
+    glFrustum(-1, 1, -1, 1, 1, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(0, 0, -3);
+    glRotatef(30, 1, 0.5f, 0);
+    const float lightPos[4] = {0.3f, 0.5f, 1, 0};  // directional, set under the model-view
+    const float lightAmbient[4] = {0.1f, 0.1f, 0.1f, 1};
+    const float lightDiffuse[4] = {0.8f, 0.7f, 0.6f, 1};
+    const float black[4] = {0, 0, 0, 1};
+    const float matAmbient[4] = {0.5f, 0.4f, 0.3f, 1};
+    const float matDiffuse[4] = {0.9f, 0.6f, 0.3f, 1};
+    const float modelAmbient[4] = {0.2f, 0.2f, 0.2f, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, lightPos);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, black);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, matAmbient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, matDiffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+    auto drawLitQuad = [] {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_QUADS);
+        const float n[4][3] = {{0, 0, 1}, {0.3f, 0, 0.95f}, {0.3f, 0.3f, 0.9f}, {-0.2f, 0.4f, 0.9f}};
+        const float v[4][2] = {{-2.5f, -2.5f}, {2.5f, -2.5f}, {2.5f, 2.5f}, {-2.5f, 2.5f}};
+        for (int i = 0; i < 4; ++i) {
+            glNormal3fv(n[i]);
+            glVertex3f(v[i][0], v[i][1], 0);
+        }
+        glEnd();
+        glFinish();
+    };
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    drawLitQuad();
+    std::vector<unsigned char> fixed = frame();
+    glDisable(GL_LIGHTING);
+
+    CGprogram prog = load(R"(
+        void main(float4 p : POSITION, float3 n : NORMAL,
+                  out float4 hpos : POSITION, out float4 color : COLOR0)
+        {
+            hpos = mul(glstate.matrix.mvp, p);
+            float3 N = normalize(mul((float3x3)glstate.matrix.invtrans.modelview[0], n));
+            float3 L = normalize(glstate.light[0].position.xyz);
+            float diffuse = max(dot(N, L), 0);
+            color = glstate.lightmodel.ambient * glstate.material.ambient
+                  + glstate.light[0].ambient * glstate.material.ambient
+                  + diffuse * glstate.light[0].diffuse * glstate.material.diffuse;
+            color.a = glstate.material.diffuse.a;
+        })",
+                          vp_);
+    ASSERT_NE(prog, nullptr);
+    cgGLBindProgram(prog);
+    cgGLEnableProfile(vp_);
+    drawLitQuad();
+    std::vector<unsigned char> shaded = frame();
+    int lit = 0, differ = 0;
+    for (size_t i = 0; i < fixed.size(); i += 4) {
+        if (fixed[i]) ++lit;
+        for (size_t c = 0; c < 4; ++c)
+            if (std::abs(fixed[i + c] - shaded[i + c]) > 3) ++differ;
+    }
+    EXPECT_GT(lit, 60);
+    EXPECT_EQ(differ, 0);
+}
+
 TEST_F(CgGL, StateMatrixTransformCodes) {
     // model-view: scale 0.5 then translate (0.25, 0.5, 0.125); column-major for GL
     const float mv[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.25f, 0.5f, 0.125f, 1};
