@@ -97,6 +97,8 @@ const ErrorCase kCases[] = {
      "void function cannot return a value", Stage::Fragment},
     {"Redefinition", "float4 main() : COLOR {\n  float a = 1;\n  float a = 2;\n  return a;\n}", 3,
      "redefinition of \"a\"", Stage::Fragment},
+    {"LocalSampler", "struct M { sampler2D s; };\nfloat4 main(uniform M m) : COLOR {\n  M copy = m;\n  return 0;\n}", 3,
+     "local variables cannot hold samplers", Stage::Fragment},
     {"MatrixTimesVectorNeedsMul", "float4 main(uniform float4x4 m) : COLOR {\n  float4 v = 1;\n  return m * v;\n}", 3,
      "invalid operands \"float4x4\" and \"float4\"", Stage::Fragment},
 };

@@ -195,8 +195,10 @@ void Checker::declareFunctions() {
             break;
         }
         if (!merged) list.push_back(f.get());
-        if (f->returnType.base == Base::Struct && f->returnType.st && f->returnType.st->hasSampler)
+        if ((f->returnType.base == Base::Struct && f->returnType.st && f->returnType.st->hasSampler) ||
+            f->returnType.isSampler())
             error(f->loc, kUnsupported, "functions cannot return samplers");
+        if (f->returnType.isArray()) error(f->loc, kUnsupported, "functions cannot return arrays");
     }
 }
 
@@ -272,7 +274,9 @@ void Checker::checkGlobal(VarDecl& v) {
 }
 
 void Checker::checkVarDecl(VarDecl& v) {
-    if (v.type.isSampler()) error(v.loc, kUnsupported, "local samplers are not supported");
+    if ((v.type.base >= Base::Sampler && v.type.base <= Base::SamplerRect) ||
+        (v.type.base == Base::Struct && v.type.st && v.type.st->hasSampler))
+        error(v.loc, kUnsupported, "local variables cannot hold samplers");
     if (v.type.isMatrix() && (v.type.base == Base::Int || v.type.base == Base::Bool))
         error(v.loc, kUnsupported, "integer and bool matrices are not supported");
     if (v.type.isMatrix() && (v.type.rows == 1 || v.type.cols == 1))
