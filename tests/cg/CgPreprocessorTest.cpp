@@ -111,6 +111,18 @@ TEST(Preprocessor, IncludeIsRelativeToTheIncludingFile) {
     EXPECT_EQ(toks[0].loc.line, 2);
 }
 
+TEST(Preprocessor, PragmaOnceAndIncludeGuards) {
+    PpResult r = preprocess("#include \"a.cgh\"\n#include \"a.cgh\"\n#include \"g.cgh\"\n#include \"g.cgh\"\n",
+                            {{"a.cgh", "#pragma once\nA\n"}, {"g.cgh", "#ifndef G\n#define G\nG1\n#endif\n"}});
+    EXPECT_EQ(r.text, "A G1");
+    EXPECT_TRUE(r.listing.empty()) << r.listing;
+}
+
+TEST(Preprocessor, LineAndFileMacros) {
+    PpResult r = preprocess("a\n__LINE__\n#line 70 \"x.cg\"\n__LINE__ __FILE__");
+    EXPECT_EQ(r.text, "a 2 70 \"x.cg\"");
+}
+
 TEST(Preprocessor, RecursiveIncludeStopsWithAnError) {
     PpResult r = preprocess("#include \"self.cg\"\n", {{"self.cg", "#include \"self.cg\"\nx\n"}});
     EXPECT_NE(r.listing.find("nested too deeply"), std::string::npos) << r.listing;

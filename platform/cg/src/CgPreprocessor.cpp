@@ -292,6 +292,7 @@ void Preprocessor::directive(const std::vector<Token>& line, std::vector<Cond>& 
             return;
         }
         std::string full = (path[0] == '/') ? path : dirOf(fileName) + path;
+        if (onceFiles_.count(full)) return;
         std::string contents;
         if (!reader_ || !reader_(full, contents)) {
             diag_.error(shown, 1003, "cannot open include file \"" + path + "\"");
@@ -316,6 +317,8 @@ void Preprocessor::directive(const std::vector<Token>& line, std::vector<Cond>& 
         if (rest.size() >= 2 && rest[1].kind == Tok::String) lineFile_ = diag_.addFile(rest[1].text);
     } else if (d == "error") {
         diag_.error(shown, 1005, "#error " + spell(std::vector<Token>(line.begin() + 2, line.end())));
+    } else if (d == "pragma" && line.size() >= 3 && line[2].text == "once") {
+        onceFiles_.insert(fileName);
     } else if (d == "pragma" || d == "warning" || d == "version" || d == "extension") {
         // nothing to do for us
     } else {
@@ -429,6 +432,14 @@ std::vector<Token> Preprocessor::expand(const std::vector<Token>& input, const s
         }
         auto it = macros_.find(t.text);
         if (it == macros_.end()) {
+            if (t.text == "__LINE__") {
+                t.kind = Tok::IntLit;
+                t.text = std::to_string(t.loc.line + lineDelta_);
+            } else if (t.text == "__FILE__") {
+                int f = lineFile_ >= 0 ? lineFile_ : t.loc.file;
+                t.kind = Tok::String;
+                t.text = f >= 0 && f < static_cast<int>(diag_.files.size()) ? diag_.files[static_cast<size_t>(f)] : "";
+            }
             out.push_back(std::move(t));
             continue;
         }

@@ -57,6 +57,7 @@ private:
     Diagnostics& diag_;
     FileReader reader_;
     std::map<std::string, Macro> macros_;
+    std::set<std::string> onceFiles_;  // files that asked for #pragma once
     std::vector<Token> out_;
     size_t expansionBudget_ = 0;
     bool budgetReported_ = false;
