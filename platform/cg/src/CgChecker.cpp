@@ -864,8 +864,10 @@ void Checker::checkCall(ExprPtr& ep) {
             }
         }
         if (best) {
-            for (size_t i = e.kids.size(); i < best->params.size(); ++i)
+            for (size_t i = e.kids.size(); i < best->params.size(); ++i) {
                 e.kids.push_back(cloneExpr(*best->params[i]->init));
+                checkExpr(e.kids.back());  // the callee may not have been checked yet
+            }
             for (size_t i = 0; i < best->params.size(); ++i) {
                 const VarDecl& p = *best->params[i];
                 if (p.isOut) requireLvalue(*e.kids[i], "out argument");
