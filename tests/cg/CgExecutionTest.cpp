@@ -156,6 +156,12 @@ TEST_F(Execution, MatrixConstructorsIndexingAndSwizzlesAgree) {
         {"float4(determinant(float2x2(1, 2, 3, 4)) * -0.25, determinant(float3x3(2, 0, 0, 0, 0.5, 0, 0, 0, 0.5)), 0, 1)",
          {0.5f, 0.5f, 0, 1}},
         {"float4((float2x2(1, 2, 3, 4) * float2x2(1, 0, 0, 1))[1] * 0.1, 0, 1)", {0, 0.4f, 0, 1}},
+        // non-square: a float2x3 has two rows of three
+        {"float4(mul(float2x3(0.1, 0.2, 0.3, 0.4, 0.5, 0.6), float3(1, 0, 1)), 0, 1)", {0.4f, 1.0f, 0, 1}},
+        {"float4(mul(float2(1, 1), float2x3(0.1, 0.2, 0.3, 0.4, 0.5, 0.6)), 1)", {0.5f, 0.7f, 0.9f, 1}},
+        {"float4(mul(float3x2(0.1, 0.2, 0.3, 0.4, 0.5, 0.6), float2x3(1, 0, 0, 0, 1, 0))[2], 1)", {0.5f, 0.6f, 0, 1}},
+        {"float4(((float2x2)float3x3(0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9))[1], 0, 1)", {0.4f, 0.5f, 0, 1}},
+        {"float4(float3x4(0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1, 0, 0)._m12_m13_m20_m21)", {0.7f, 0.8f, 0.9f, 1}},
     };
     for (const Case& c : cases) {
         std::string fs = std::string("float4 main() : COLOR { return ") + c.expr + "; }";
