@@ -9,13 +9,34 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 
+#include <chrono>
+#include <csetjmp>
+#include <cstdarg>
+#include <cstdio>
+#include <thread>
+
 using Vorn::Translate;
 
 namespace {
 
 // freeglut exits the process when a shape is drawn before glutInit, and
 // glutInit exits when it cannot open its display. Give it the display of the
-// current context, once: then it cannot fail where we can draw at all.
+// current context, once. The X server may still refuse that connection for a
+// moment (it resets new clients while many come and go), so glutInit's fatal
+// error comes back here instead of ending the process, and is tried again.
+std::jmp_buf glutFailure;
+
+void GlutFailed(const char*, va_list)
+{
+    std::longjmp(glutFailure, 1);
+}
+
+void GlutErrorAfterInit(const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+}
+
 bool GlutReady()
 {
     static bool ready = false;
@@ -24,13 +45,21 @@ bool GlutReady()
     Display* display = glXGetCurrentDisplay();
     if (!display)
         return false; // no context: nothing to draw on
-    char program[] = "vorn";
-    char option[] = "-display";
-    char* argv[] = {program, option, DisplayString(display), nullptr};
-    int argc = 3;
-    glutInit(&argc, argv);
-    ready = true;
-    return true;
+    glutInitErrorFunc(GlutFailed);
+    for (int attempt = 0; attempt < 20 && !ready; ++attempt) {
+        if (setjmp(glutFailure) == 0) {
+            char program[] = "vorn";
+            char option[] = "-display";
+            char* argv[] = {program, option, DisplayString(display), nullptr};
+            int argc = 3;
+            glutInit(&argc, argv);
+            ready = true;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 * (attempt + 1)));
+        }
+    }
+    glutInitErrorFunc(GlutErrorAfterInit);
+    return ready;
 }
 
 // freeglut draws from arrays in client memory. A vertex or index buffer left

@@ -26,6 +26,8 @@ namespace vorn_platform {
 
 // The process-wide connection; null when no X server can be reached.
 Display* display();
+// XOpenDisplay, tried again for a while when the server refuses at once.
+Display* openDisplayPatiently(const char* name);
 bool isLiveWindow(HWND window);
 bool failing(const char* call);
 // The frame-buffer configuration used for application windows.

@@ -7,12 +7,14 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace vorn_platform {
 namespace {
@@ -36,11 +38,23 @@ int recordXError(Display*, XErrorEvent* event)
 
 } // namespace
 
+Display* openDisplayPatiently(const char* name)
+{
+    // A server that has just seen many clients come and go (a test suite)
+    // sometimes resets a new connection at once; a moment later it takes it.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (Display* connection = XOpenDisplay(name))
+            return connection;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 * (attempt + 1)));
+    }
+    return nullptr;
+}
+
 Display* display()
 {
     static Display* connection = [] {
         XSetErrorHandler(recordXError);
-        return XOpenDisplay(nullptr);
+        return openDisplayPatiently(nullptr);
     }();
     return connection;
 }
@@ -98,9 +112,12 @@ HWND CreateAppWindow(const char* title, int clientWidth, int clientHeight)
     attributes.background_pixel = 0;
     attributes.border_pixel = 0;
     attributes.event_mask = StructureNotifyMask | ExposureMask | FocusChangeMask | KeyPressMask;
+    // Windows of several applications overlap on a bare server; with backing
+    // store a capture still reads this window's own pixels where it is covered.
+    attributes.backing_store = Always;
     Window window = XCreateWindow(dpy, root, 0, 0, static_cast<unsigned>(clientWidth),
                                   static_cast<unsigned>(clientHeight), 0, info->depth, InputOutput,
-                                  info->visual, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask,
+                                  info->visual, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask | CWBackingStore,
                                   &attributes);
     HWND handle = new HWND__;
     handle->window = window;
