@@ -174,7 +174,7 @@ def main(paths):
         len(os.sched_getaffinity(0)), cpu, platform.machine(),
         context.get("gl_renderer", "GL renderer unknown"), context.get("gl_version", "?"),
         "median of %s repetitions (memory rows: one run each)" % repetitions
-        if repetitions else "single runs"))
+        if repetitions and repetitions != "1" else "single runs"))
     print()
     met_all = True
     for title, rows in ROWS:
