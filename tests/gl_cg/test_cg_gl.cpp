@@ -1,5 +1,4 @@
-#include <Vorn/OpenGL.h>
-#include <VornTest/GL.h>
+#include <VornTest/OpenGLTest.h>
 
 #include <Cg/cgGL.h>
 #include <GL/gl.h>
@@ -20,19 +19,17 @@ std::string WriteProgram(const char* name, const std::string& source)
 
 char* Mutable(std::string& s) { return &s[0]; }
 
-class CgOnOpenGL : public VornTest::WindowTest {
+class CgOnOpenGL : public VornTest::OpenGLTest {
 protected:
     void SetUp() override
     {
-        VornTest::WindowTest::SetUp();
-        ASSERT_EQ(gl.Create(window, width, height, 0, 32), 0);
+        VornTest::OpenGLTest::SetUp();
         gl.ShaderCreateContext();
     }
     void TearDown() override
     {
         gl.ShaderDeleteContext();
-        gl.Delete();
-        VornTest::WindowTest::TearDown();
+        VornTest::OpenGLTest::TearDown();
     }
     void* Vertex(const char* name, const std::string& source)
     {
@@ -81,8 +78,6 @@ protected:
         for (void* p : programs)
             gl.ShaderDestroyProgram(p);
     }
-
-    OpenGL gl;
 };
 
 const char* const kTransform = R"(

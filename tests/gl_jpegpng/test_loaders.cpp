@@ -3,8 +3,7 @@
 #include "JpegFixture.h"
 #include "PngFixture.h"
 
-#include <Vorn/OpenGL.h>
-#include <VornTest/GL.h>
+#include <VornTest/OpenGLTest.h>
 
 #include <GL/gl.h>
 
@@ -21,28 +20,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class Loaders : public VornTest::WindowTest {
+class Loaders : public VornTest::OpenGLTest {
 protected:
-    void SetUp() override
-    {
-        VornTest::WindowTest::SetUp();
-        ASSERT_EQ(gl.Create(window, width, height, 0, 32), 0);
-        Vorn::Platform::SetMessageBoxEcho(false);
-    }
-    void TearDown() override
-    {
-        gl.Delete();
-        Vorn::Platform::SetMessageBoxEcho(true);
-        VornTest::WindowTest::TearDown();
-    }
-    std::string File(const std::string& name, const Bytes& bytes)
-    {
-        return VornTest::WriteTempFile(name, bytes.data(), bytes.size());
-    }
-    unsigned int* Load(const std::string& name, const Bytes& bytes)
-    {
-        return gl.textures.Create(File(name, bytes).c_str());
-    }
     // One level of the bound texture as RGBA, top row first.
     Bytes Level(int level, int* w = nullptr, int* h = nullptr)
     {
@@ -71,8 +50,6 @@ protected:
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &v);
         return v;
     }
-
-    OpenGL gl;
 };
 
 ::testing::AssertionResult Near(const Bytes& texels, int w, int x, int y, int r, int g, int b,

@@ -1,8 +1,7 @@
 // A renderer on a test window, with helpers to write image files and read
 // back what the loaders put into GL.
 #pragma once
-#include <Vorn/OpenGL.h>
-#include <VornTest/GL.h>
+#include <VornTest/OpenGLTest.h>
 
 #include <GL/gl.h>
 
@@ -47,30 +46,8 @@ inline Bytes TgaHeader(int type, int width, int height, int depth, int idLength 
     return b;
 }
 
-class Fixture : public VornTest::WindowTest {
+class Fixture : public VornTest::OpenGLTest {
 protected:
-    void SetUp() override
-    {
-        VornTest::WindowTest::SetUp();
-        ASSERT_EQ(gl.Create(window, width, height, 0, 32), 0);
-        Vorn::Platform::SetMessageBoxEcho(false);
-    }
-    void TearDown() override
-    {
-        gl.Delete();
-        Vorn::Platform::SetMessageBoxEcho(true);
-        VornTest::WindowTest::TearDown();
-    }
-
-    std::string File(const std::string& name, const Bytes& bytes)
-    {
-        return VornTest::WriteTempFile(name, bytes.data(), bytes.size());
-    }
-    unsigned int* Load(const std::string& name, const Bytes& bytes)
-    {
-        std::string path = File(name, bytes);
-        return gl.textures.Create(path.c_str());
-    }
     // Level 0 of the texture bound to GL_TEXTURE_2D, as RGBA bytes.
     std::vector<Texel> Texels(int* w = nullptr, int* h = nullptr)
     {
@@ -91,8 +68,6 @@ protected:
     }
     GLuint Bound() { return static_cast<GLuint>(VornTest::GetInteger(GL_TEXTURE_BINDING_2D)); }
     void Release(unsigned int* handle) { gl.textures.Delete(handle); }
-
-    OpenGL gl;
 };
 
 } // namespace TextureTest
