@@ -3,6 +3,8 @@
 #include <Vorn/OpenGL/TextureGL.h>
 #include <Vorn/OpenGL/VertexBufferGL.h>
 
+#include "RenderCodesGL.h"
+
 #include <VornWin32/win32.h>
 
 #include <GL/gl.h>
@@ -10,6 +12,8 @@
 
 #include <cstring>
 #include <new>
+
+using Vorn::Translate;
 
 namespace {
 
@@ -34,17 +38,6 @@ const char* extensionOf(const char* fileName)
 {
     const char* dot = std::strrchr(fileName, '.');
     return dot ? dot + 1 : fileName;
-}
-
-GLint sampling(int parameter, int value)
-{
-    switch (value) {
-    case 2: return GL_CLAMP_TO_EDGE;
-    case 3: return GL_REPEAT;
-    case 6: return parameter == 4 ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
-    case 7: return parameter == 4 ? GL_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    default: return value; // unknown codes go to GL as they are
-    }
 }
 
 } // namespace
@@ -139,52 +132,26 @@ void TextureGL::Bind(void* handle, int unit)
 
 void TextureGL::ParamTex(int parameter, int value)
 {
-    GLenum name;
-    switch (parameter) {
-    case 0: name = GL_TEXTURE_WRAP_S; break;
-    case 1: name = GL_TEXTURE_WRAP_T; break;
-    case 4: name = GL_TEXTURE_MAG_FILTER; break;
-    case 5: name = GL_TEXTURE_MIN_FILTER; break;
-    default: name = static_cast<GLenum>(parameter); break;
-    }
-    glTexParameteri(GL_TEXTURE_2D, name, sampling(parameter, value));
+    // Codes outside the tables go to GL as they are.
+    const unsigned long code = static_cast<unsigned long>(parameter);
+    const unsigned long name = Translate(GLCodes::TexParam, code, code);
+    const unsigned long v = static_cast<unsigned long>(value);
+    const unsigned long native = parameter == 4 ? Translate(GLCodes::TexValueMag, v, v)
+                                                : Translate(GLCodes::TexValueOther, v, v);
+    glTexParameteri(GL_TEXTURE_2D, static_cast<GLenum>(name), static_cast<GLint>(native));
 }
 
 void TextureGL::TextureStageState(unsigned long parameter, unsigned long value)
 {
-    GLenum firstName, secondName;
-    switch (parameter) {
-    case 7: firstName = GL_TEXTURE_ENV_MODE; secondName = GL_COMBINE_RGB_ARB; break;
-    case 8: firstName = GL_SOURCE0_RGB_ARB; secondName = GL_OPERAND0_RGB_ARB; break;
-    case 9: firstName = GL_SOURCE1_RGB_ARB; secondName = GL_OPERAND1_RGB_ARB; break;
-    case 11: firstName = GL_TEXTURE_ENV_MODE; secondName = GL_COMBINE_ALPHA_ARB; break;
-    case 13: firstName = GL_SOURCE0_ALPHA_ARB; secondName = GL_OPERAND0_ALPHA_ARB; break;
-    case 14: firstName = GL_SOURCE1_ALPHA_ARB; secondName = GL_OPERAND1_ALPHA_ARB; break;
-    default: firstName = secondName = static_cast<GLenum>(parameter); break;
-    }
-    // Arguments take the alpha of their source for the alpha operands.
-    const GLenum operand = (secondName == GL_OPERAND0_ALPHA_ARB ||
-                            secondName == GL_OPERAND1_ALPHA_ARB ||
-                            secondName == GL_OPERAND2_ALPHA_ARB)
-                               ? GL_SRC_ALPHA
-                               : GL_SRC_COLOR;
-    GLenum firstValue, secondValue;
-    switch (value) {
-    case 0: firstValue = GL_COMBINE_ARB; secondValue = GL_MODULATE; break;
-    case 1: firstValue = GL_COMBINE_ARB; secondValue = GL_DOT3_RGB_EXT; break;
-    case 2: firstValue = GL_COMBINE_ARB; secondValue = GL_ADD_SIGNED_ARB; break;
-    case 3: firstValue = GL_COMBINE_ARB; secondValue = GL_SUBTRACT_ARB; break;
-    case 4: firstValue = GL_TEXTURE; secondValue = operand; break;
-    case 5: firstValue = GL_PRIMARY_COLOR_ARB; secondValue = operand; break;
-    case 6: firstValue = GL_PREVIOUS_ARB; secondValue = operand; break;
-    case 10: firstValue = GL_COMBINE_ARB; secondValue = GL_INTERPOLATE_ARB; break;
-    case 12: firstValue = GL_COMBINE_ARB; secondValue = GL_ADD; break;
-    case 19: firstValue = GL_COMBINE_ARB; secondValue = GL_REPLACE; break;
-    // Unknown codes go to GL as they are, like unknown parameters.
-    default: firstValue = secondValue = static_cast<GLenum>(value); break;
-    }
-    glTexEnvf(GL_TEXTURE_ENV, firstName, static_cast<GLfloat>(firstValue));
-    glTexEnvf(GL_TEXTURE_ENV, secondName, static_cast<GLfloat>(secondValue));
+    const unsigned long firstName = Translate(GLCodes::StageFirstName, parameter, parameter);
+    const unsigned long secondName = Translate(GLCodes::StageSecondName, parameter, parameter);
+    const unsigned long firstValue = Translate(GLCodes::StageFirstValue, value, value);
+    // An argument's second value is its operand, chosen by the name it goes to.
+    const bool argument = value >= 4 && value <= 6;
+    const unsigned long secondValue = argument ? GLCodes::StageOperand(secondName)
+                                               : Translate(GLCodes::StageSecondValue, value, value);
+    glTexEnvf(GL_TEXTURE_ENV, static_cast<GLenum>(firstName), static_cast<GLfloat>(firstValue));
+    glTexEnvf(GL_TEXTURE_ENV, static_cast<GLenum>(secondName), static_cast<GLfloat>(secondValue));
 }
 
 void TextureGL::UnBind()
