@@ -30,6 +30,8 @@ struct ErrorCase {
 const ErrorCase kCases[] = {
     {"MissingSemicolon", "float4 main() : COLOR {\n  float4 c = 1\n  return c;\n}", 3, "syntax error at token \"return\"",
      Stage::Fragment},
+    {"MissingSemicolonAfterStruct", "struct A { float x : TEXCOORD0; }\nfloat4 main(A a) : COLOR { return a.x; }", 2,
+     "expected ';' after the definition of struct \"A\"", Stage::Fragment},
     {"UnknownIdentifier", "float4 main() : COLOR {\n  float4 c = 1;\n\n  return c * brightness;\n}", 4,
      "undefined variable \"brightness\"", Stage::Fragment},
     {"WrongArgumentCountUser",

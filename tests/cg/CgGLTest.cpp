@@ -247,6 +247,17 @@ TEST_F(CgGL, StateMatrixTransformCodes) {
     cgGLSetParameter1f(row, 0);
     gl_.drawQuad();
     expectCentre({0.625f, 0.5f, 0.5f, 0.5f});
+    // the texture code reads the texture matrix
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glTranslatef(0.25f, 0, 0);
+    glMatrixMode(GL_MODELVIEW);
+    cgGLSetStateMatrixParameter(M, CG_GL_TEXTURE_MATRIX, CG_GL_MATRIX_IDENTITY);
+    gl_.drawQuad();
+    expectCentre({0.75f, 0.5f, 0.5f, 0.5625f});
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
     // bad codes are refused and change nothing
     cgGLSetStateMatrixParameter(M, static_cast<CGGLenum>(9), CG_GL_MATRIX_IDENTITY);
     EXPECT_EQ(cgGetError(), CG_INVALID_ENUMERANT_ERROR);

@@ -353,6 +353,7 @@ void Parser::parseTopLevel(TranslationUnit& unit) {
         t.base = Base::Struct;
         t.st = sd;
         if (accept(";")) return;
+        if (startsType() || isQualifier()) fail("expected ';' after the definition of struct \"" + sd->name + "\"");
     } else {
         t = parseType();
     }
