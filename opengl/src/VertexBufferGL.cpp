@@ -211,6 +211,11 @@ void VertexBufferGL::SetTexAttribut(int set)
             return;
         base = static_cast<const unsigned char*>(blocks[*current]);
     }
+    PointTexCoords(set, base);
+}
+
+void VertexBufferGL::PointTexCoords(int set, const unsigned char* base)
+{
     if (!(format & Vorn::TexCoordFlag(set)))
         return;
     glTexCoordPointer(2, GL_FLOAT, stride, base + Vorn::TexCoordOffset(format, set));
@@ -275,8 +280,10 @@ void VertexBufferGL::DrawWith(int primitiveCount, unsigned long primitive, bool 
         glEnable(GL_COLOR_MATERIAL); // vertex colours drive ambient and diffuse
     }
     // All on the client-active unit: the highest set present is what it keeps.
+    // The stream is bound already, so absent sets cost nothing here.
     for (int k = 0; k < Vorn::kTexCoordSets; ++k)
-        SetTexAttribut(k);
+        if (format & Vorn::TexCoordFlag(k))
+            PointTexCoords(k, base);
 
     const long long elements = Vorn::PrimitiveElementCount(primitive, primitiveCount);
     if (Vorn::IsPrimitiveCode(primitive) && elements > 0 && elements <= INT_MAX) {

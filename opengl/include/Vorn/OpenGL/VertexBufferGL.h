@@ -68,4 +68,7 @@ public:
 private:
     VertexBufferGL();
     void DrawWith(int primitiveCount, unsigned long primitive, bool indexed);
+    // Set k's pointer on the client-active unit, when the format has it; the
+    // stream is already bound (or base is its block).
+    void PointTexCoords(int set, const unsigned char* base);
 };
