@@ -65,6 +65,39 @@ bool readPixel(const Source& s, Reader& r, uint8_t* out)
     return true;
 }
 
+// One uncompressed true-colour row (BGR, BGRA or 5-5-5) to RGBA; the caller
+// has checked that the whole row is in the file.
+void convertRow(const uint8_t* p, uint8_t* o, int width, int depth)
+{
+    switch (depth) {
+    case 32:
+        for (int i = 0; i < width; ++i, p += 4, o += 4) {
+            o[0] = p[2];
+            o[1] = p[1];
+            o[2] = p[0];
+            o[3] = p[3];
+        }
+        break;
+    case 24:
+        for (int i = 0; i < width; ++i, p += 3, o += 4) {
+            o[0] = p[2];
+            o[1] = p[1];
+            o[2] = p[0];
+            o[3] = 255;
+        }
+        break;
+    default: // 16
+        for (int i = 0; i < width; ++i, p += 2, o += 4) {
+            const unsigned v = p[0] | (p[1] << 8);
+            o[0] = static_cast<uint8_t>((v >> 7) & 0xF8);
+            o[1] = static_cast<uint8_t>((v >> 2) & 0xF8);
+            o[2] = static_cast<uint8_t>((v << 3) & 0xF8);
+            o[3] = 255;
+        }
+        break;
+    }
+}
+
 } // namespace
 
 Result DecodeTGA(const uint8_t* bytes, size_t size, Pixels& out)
@@ -113,6 +146,18 @@ Result DecodeTGA(const uint8_t* bytes, size_t size, Pixels& out)
 
     Reader r{bytes, size, pixelStart};
     uint8_t* o = out.data.data();
+    if (!runs && !indexed) {
+        // The hot case: one bounds check a row instead of one a pixel.
+        const size_t rowBytes = size_t(width) * size_t(bytesPerPixel);
+        for (int row = 0; row < height; ++row) {
+            if (!r.has(rowBytes))
+                return Result::Truncated;
+            convertRow(bytes + r.at, o, width, depth);
+            r.at += rowBytes;
+            o += size_t(width) * 4;
+        }
+        return Result::Ok;
+    }
     for (int row = 0; row < height; ++row) {
         int done = 0;
         while (done < width) {
