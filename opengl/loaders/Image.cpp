@@ -18,9 +18,8 @@ bool Allocate(Pixels& pixels, int64_t width, int64_t height, int channels, Resul
         return false;
     }
     try {
-        pixels.data.assign(static_cast<size_t>(width) * static_cast<size_t>(height) *
-                               static_cast<size_t>(channels),
-                           0);
+        pixels.data.resize(static_cast<size_t>(width) * static_cast<size_t>(height) *
+                           static_cast<size_t>(channels));
     } catch (const std::bad_alloc&) {
         result = Result::OutOfMemory;
         return false;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Image.h"
+
 struct JpegImage {
     enum Status {
         Decoded,       // pixels hold the picture
@@ -17,7 +19,7 @@ struct JpegImage {
     Status status = Decoded;
     unsigned int width = 0;
     unsigned int height = 0;
-    std::vector<unsigned char> pixels; // RGB, rows top to bottom, back to back
+    Vorn::Decode::ByteBuffer pixels; // RGB, rows top to bottom, back to back
     // libjpeg's texts meant for the user, in order: the first warning of the
     // decompression and, on LibraryError, the fatal error.
     std::vector<std::string> messages;

@@ -1,5 +1,7 @@
 #include "PpmDecoder.h"
 
+#include <cstring>
+
 namespace Vorn {
 namespace Decode {
 namespace {
@@ -95,11 +97,12 @@ Result DecodePPM(const uint8_t* bytes, size_t size, Pixels& out)
     uint8_t* o = out.data.data();
     const size_t samples = out.data.size();
     if (binary) {
+        // Samples the file lacks are white.
         const size_t present = size - r.at < samples ? size - r.at : samples;
-        for (size_t i = 0; i < present; ++i)
-            o[i] = bytes[r.at + i];
-        for (size_t i = present; i < samples; ++i)
-            o[i] = 255;
+        if (present > 0)
+            std::memcpy(o, bytes + r.at, present);
+        if (present < samples)
+            std::memset(o + present, 255, samples - present);
         return Result::Ok;
     }
     for (size_t i = 0; i < samples; ++i) {

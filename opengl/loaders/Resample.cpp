@@ -17,12 +17,12 @@ int GluPowerOfTwo(int side)
     return power;
 }
 
-std::vector<uint8_t> ResampleBilinear(const uint8_t* pixels, int width, int height, int channels,
-                                      int newWidth, int newHeight)
+ByteBuffer ResampleBilinear(const uint8_t* pixels, int width, int height, int channels,
+                            int newWidth, int newHeight)
 {
     if (width <= 0 || height <= 0 || channels <= 0 || newWidth <= 0 || newHeight <= 0)
         return {};
-    std::vector<uint8_t> out(static_cast<size_t>(newWidth) * newHeight * channels);
+    ByteBuffer out(static_cast<size_t>(newWidth) * newHeight * channels);
     // Source position of a destination texel centre, clamped to the picture.
     auto source = [](int i, int from, int to, int& i0, int& i1, double& weight) {
         double f = (i + 0.5) * from / to - 0.5;

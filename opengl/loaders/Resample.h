@@ -3,8 +3,9 @@
 // enlarges, and gluBuild2DMipmaps blackens the last row when only the width
 // changes. No GL here.
 #pragma once
+#include "Image.h"
+
 #include <cstdint>
-#include <vector>
 
 namespace Vorn {
 namespace Decode {
@@ -14,8 +15,8 @@ int GluPowerOfTwo(int side);
 
 // Bilinear, texel centres lined up, edges clamped. Empty when a size is not
 // positive.
-std::vector<uint8_t> ResampleBilinear(const uint8_t* pixels, int width, int height, int channels,
-                                      int newWidth, int newHeight);
+ByteBuffer ResampleBilinear(const uint8_t* pixels, int width, int height, int channels,
+                            int newWidth, int newHeight);
 
 } // namespace Decode
 } // namespace Vorn

@@ -37,7 +37,7 @@ void UploadMipmapped(unsigned int* texture, const Pixels& pixels)
         scaledWidth = scaledWidth > 1 ? scaledWidth / 2 : 1;
         scaledHeight = scaledHeight > 1 ? scaledHeight / 2 : 1;
     }
-    std::vector<uint8_t> scaled;
+    ByteBuffer scaled;
     if (scaledWidth != width || scaledHeight != height) {
         try {
             scaled = ResampleBilinear(data, width, height, pixels.channels, scaledWidth, scaledHeight);
