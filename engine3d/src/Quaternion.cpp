@@ -9,62 +9,6 @@ constexpr float kPi = 3.1415927f;
 }
 
 template <typename T>
-quaternion<T>::quaternion() : v{0, 0, 0, 0}
-{
-}
-
-template <typename T>
-quaternion<T>::quaternion(T a, T b, T c, T d) : v{a, b, c, d}
-{
-}
-
-template <typename T>
-quaternion<T>::quaternion(const T* p) : v{p[0], p[1], p[2], p[3]}
-{
-}
-
-template <typename T>
-quaternion<T>::quaternion(const quaternion& q) : v{q.v[0], q.v[1], q.v[2], q.v[3]}
-{
-}
-
-template <typename T>
-quaternion<T>& quaternion<T>::operator=(const quaternion& q)
-{
-    for (int i = 0; i < 4; ++i)
-        v[i] = q.v[i];
-    return *this;
-}
-
-template <typename T>
-void quaternion<T>::Zero()
-{
-    v[0] = v[1] = v[2] = v[3] = 0;
-}
-
-template <typename T>
-quaternion<T> quaternion<T>::operator+(quaternion q) const
-{
-    return quaternion(v[0] + q.v[0], v[1] + q.v[1], v[2] + q.v[2], v[3] + q.v[3]);
-}
-
-template <typename T>
-quaternion<T> quaternion<T>::operator*(T s) const
-{
-    return quaternion(v[0] * s, v[1] * s, v[2] * s, v[3] * s);
-}
-
-template <typename T>
-T quaternion<T>::Dot(const quaternion& q) const
-{
-    T d = v[3] * q.v[3];
-    d += v[2] * q.v[2];
-    d += v[1] * q.v[1];
-    d += v[0] * q.v[0];
-    return d;
-}
-
-template <typename T>
 T quaternion<T>::qACos(T x) const
 {
     if (!(x > T(-1)))
