@@ -73,20 +73,19 @@ bool Frustrum::IsBoundingCubeInFrustum(float x, float y, float z, float size)
     const float y0 = y - size, y1 = y + size;
     const float z0 = z - size, z1 = z + size;
     for (const float* p : planes) {
-        // Every sum is rounded to float as it is formed; corners share the
-        // partial sums of their common coordinates.
-        const float ax[2] = {x0 * p[0], x1 * p[0]};
-        const float by[2] = {y0 * p[1], y1 * p[1]};
-        const float cz[2] = {z0 * p[2], z1 * p[2]};
-        float xy[4];
-        for (int j = 0; j < 4; ++j)
-            xy[j] = ax[j & 1] + by[j >> 1];
-        bool anyInside = false;
-        // Corner order (-,-,-), (+,-,-), (-,+,-), (+,+,-), then the same at +z.
-        for (int corner = 0; corner < 8 && !anyInside; ++corner) {
-            const float s = xy[corner & 3] + cz[corner >> 2];
-            anyInside = s + p[3] > 0.0f;
-        }
+        // Every sum is rounded to float as it is formed, x-term first, then y,
+        // z and d; corners share the partial sums of their common coordinates.
+        const float ax0 = x0 * p[0], ax1 = x1 * p[0];
+        const float by0 = y0 * p[1], by1 = y1 * p[1];
+        const float cz0 = z0 * p[2], cz1 = z1 * p[2];
+        const float d = p[3];
+        const float xy00 = ax0 + by0, xy10 = ax1 + by0, xy01 = ax0 + by1, xy11 = ax1 + by1;
+        // Corner order (-,-,-), (+,-,-), (-,+,-), (+,+,-), then the same at +z;
+        // the first one inside settles the plane.
+        const bool anyInside = xy00 + cz0 + d > 0.0f || xy10 + cz0 + d > 0.0f ||
+                               xy01 + cz0 + d > 0.0f || xy11 + cz0 + d > 0.0f ||
+                               xy00 + cz1 + d > 0.0f || xy10 + cz1 + d > 0.0f ||
+                               xy01 + cz1 + d > 0.0f || xy11 + cz1 + d > 0.0f;
         if (!anyInside)
             return false;
     }
