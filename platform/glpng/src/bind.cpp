@@ -62,14 +62,16 @@ std::vector<unsigned char> resample(const unsigned char* src, unsigned sw, unsig
     return out;
 }
 
-// The next level down: each texel the rounded average of its 2 x 2 (or 2 x 1)
-// parents.
-std::vector<unsigned char> halve(const std::vector<unsigned char>& src, unsigned w, unsigned h,
-                                 unsigned components)
+// The next level down, in place: each texel the rounded average of its 2 x 2
+// (or 2 x 1) parents. A texel lands at or before the first of its parents, and
+// every texel written earlier lies before them all, so no parent is
+// overwritten before it is read.
+void halve(unsigned char* pixels, unsigned w, unsigned h, unsigned components)
 {
+    const unsigned char* src = pixels;
+    unsigned char* out = pixels;
     unsigned nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
     unsigned sx = w > 1 ? 2 : 1, sy = h > 1 ? 2 : 1;
-    std::vector<unsigned char> out(static_cast<size_t>(nw) * nh * components);
     for (unsigned y = 0; y < nh; ++y)
         for (unsigned x = 0; x < nw; ++x)
             for (unsigned c = 0; c < components; ++c) {
@@ -82,7 +84,6 @@ std::vector<unsigned char> halve(const std::vector<unsigned char>& src, unsigned
                 out[(static_cast<size_t>(y) * nw + x) * components + c] =
                     static_cast<unsigned char>((sum + n / 2) / n);
             }
-    return out;
 }
 
 } // namespace
@@ -107,22 +108,27 @@ extern "C" unsigned int pngBind(const char* filename, int mipmap, int trans, png
         h = h > 1 ? h / 2 : 1;
     }
     const unsigned components = image.Components;
-    std::vector<unsigned char> level;
-    try {
-        if (w == image.Width && h == image.Height)
-            level.assign(image.Data, image.Data + static_cast<size_t>(w) * h * components);
-        else
-            level = resample(image.Data, image.Width, image.Height, w, h, components);
-    } catch (const std::bad_alloc&) {
+    // Level 0 is the decoded image itself unless it has to be resampled; the
+    // levels below are made in the same buffer.
+    std::vector<unsigned char> resampled;
+    unsigned char* level = image.Data;
+    if (w != image.Width || h != image.Height) {
+        try {
+            resampled = resample(image.Data, image.Width, image.Height, w, h, components);
+        } catch (const std::bad_alloc&) {
+            pngFree(&image);
+            return 0;
+        }
         pngFree(&image);
-        return 0;
+        level = resampled.data();
     }
-    pngFree(&image);
 
     GLuint name = 0;
     glGenTextures(1, &name);
-    if (name == 0)
+    if (name == 0) {
+        pngFree(&image);
         return 0;
+    }
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapst);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapst);
@@ -138,21 +144,17 @@ extern "C" unsigned int pngBind(const char* filename, int mipmap, int trans, png
     glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
     const GLenum format = components == 4 ? GL_RGBA : GL_RGB;
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), static_cast<GLsizei>(w),
-                 static_cast<GLsizei>(h), 0, format, GL_UNSIGNED_BYTE, level.data());
-    // Each level is a quarter of the one above: the chain never needs more
-    // memory than level 0 already took, so an allocation failure here is as
-    // unlikely as it is harmless (the chain just stops).
-    try {
-        for (GLint n = 1; mipmap == PNG_BUILDMIPMAPS && (w > 1 || h > 1); ++n) {
-            level = halve(level, w, h, components);
-            w = w > 1 ? w / 2 : 1;
-            h = h > 1 ? h / 2 : 1;
-            glTexImage2D(GL_TEXTURE_2D, n, static_cast<GLint>(format), static_cast<GLsizei>(w),
-                         static_cast<GLsizei>(h), 0, format, GL_UNSIGNED_BYTE, level.data());
-        }
-    } catch (const std::bad_alloc&) {
+                 static_cast<GLsizei>(h), 0, format, GL_UNSIGNED_BYTE, level);
+    // Each level is a quarter of the one above, made over it.
+    for (GLint n = 1; mipmap == PNG_BUILDMIPMAPS && (w > 1 || h > 1); ++n) {
+        halve(level, w, h, components);
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+        glTexImage2D(GL_TEXTURE_2D, n, static_cast<GLint>(format), static_cast<GLsizei>(w),
+                     static_cast<GLsizei>(h), 0, format, GL_UNSIGNED_BYTE, level);
     }
     glPopClientAttrib();
+    pngFree(&image); // nothing when the picture was resampled
 
     if (info) {
         info->Width = storedWidth;
