@@ -53,7 +53,7 @@ TEST(CompilerParams, UniformTreeWithGlslNames) {
 
     const ParamInfo* leaf = find(r.params, "lights[1].color[0]");
     ASSERT_NE(leaf, nullptr);
-    EXPECT_EQ(leaf->glslName, "lights[1].color[0]");
+    EXPECT_EQ(leaf->glslName, "vs_lights[1].color[0]");
     EXPECT_TRUE(leaf->type.isVector());
     EXPECT_EQ(leaf->type.cols, 4);
     const ParamInfo* arr = find(r.params, "lights");
@@ -181,9 +181,10 @@ TEST(CompilerNames, GlslKeywordsAndBuiltinsAreRenamed) {
         float4 main(uniform float4 sample) : COLOR { float4 output = texture + gl_thing + sample; return output * mix(1); })",
                               Stage::Fragment);
     ASSERT_TRUE(r.ok) << r.listing;
-    EXPECT_EQ(find(r.params, "texture")->glslName, "cg_texture");
-    EXPECT_EQ(find(r.params, "gl_thing")->glslName, "cg_gl_thing");
-    EXPECT_EQ(find(r.params, "sample")->glslName, "cg_sample");
+    // uniforms carry their stage's prefix, which keeps them clear of GLSL's names too
+    EXPECT_EQ(find(r.params, "texture")->glslName, "fs_texture");
+    EXPECT_EQ(find(r.params, "gl_thing")->glslName, "fs_gl_thing");
+    EXPECT_EQ(find(r.params, "sample")->glslName, "fs_sample");
     EXPECT_NE(r.glsl.find("cg_output"), std::string::npos);
     EXPECT_NE(r.glsl.find("float cg_mix(float a)"), std::string::npos);
 }

@@ -329,6 +329,29 @@ TEST_F(CgGL, ParameterValuesReachEveryLinkedPair) {
     expectCentre({1, 0, 0.25f, 1});
 }
 
+// Cg programs have parameters of their own: a vertex and a fragment program that both
+// name a uniform "color" (even of different types) keep two values.
+TEST_F(CgGL, SameUniformNameInBothStagesStaysTwoParameters) {
+    CGprogram vs = load(R"(
+        void main(float4 p : POSITION, out float4 hp : POSITION, out float4 c : COLOR0, uniform float4 color)
+        { hp = p; c = color; })",
+                        vp_);
+    CGprogram fs = load(R"(
+        float4 main(float4 c : COLOR0, uniform float3 color) : COLOR { return float4(c.rgb * color, c.a); })",
+                        fp_);
+    ASSERT_TRUE(vs && fs);
+    cgGLSetParameter4f(cgGetNamedParameter(vs, "color"), 0.5f, 1, 1, 1);
+    cgGLSetParameter3f(cgGetNamedParameter(fs, "color"), 1, 0.5f, 0.25f);
+    cgGLBindProgram(vs);
+    cgGLBindProgram(fs);
+    cgGLEnableProfile(vp_);
+    cgGLEnableProfile(fp_);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR) << (cgGetLastListing(ctx_) ? cgGetLastListing(ctx_) : "");
+    ASSERT_NE(cgGLGetCurrentProgramObject(), 0u);
+    gl_.drawQuad();
+    expectCentre({0.5f, 0.5f, 0.25f, 1});
+}
+
 TEST_F(CgGL, TextureParameterBindsItsUnit) {
     const unsigned char texels[] = {0, 128, 255, 255};
     GLuint tex = 0;

@@ -105,13 +105,13 @@ TEST_F(Runtime, NamedParametersByPath) {
         CGenum variability;
         const char* glsl;
     } cases[] = {
-        {"ModelViewProj", CG_FLOAT4x4, CG_UNIFORM, "ModelViewProj"},
-        {"material", CG_STRUCT, CG_UNIFORM, "material"},
-        {"material.diffuse", CG_FLOAT4, CG_UNIFORM, "material.diffuse"},
-        {"material.shininess", CG_FLOAT, CG_UNIFORM, "material.shininess"},
-        {"bones", CG_ARRAY, CG_UNIFORM, "bones"},
-        {"bones[2]", CG_FLOAT4, CG_UNIFORM, "bones[2]"},
-        {"world", CG_FLOAT4x4, CG_UNIFORM, "world"},
+        {"ModelViewProj", CG_FLOAT4x4, CG_UNIFORM, "vs_ModelViewProj"},
+        {"material", CG_STRUCT, CG_UNIFORM, "vs_material"},
+        {"material.diffuse", CG_FLOAT4, CG_UNIFORM, "vs_material.diffuse"},
+        {"material.shininess", CG_FLOAT, CG_UNIFORM, "vs_material.shininess"},
+        {"bones", CG_ARRAY, CG_UNIFORM, "vs_bones"},
+        {"bones[2]", CG_FLOAT4, CG_UNIFORM, "vs_bones[2]"},
+        {"world", CG_FLOAT4x4, CG_UNIFORM, "vs_world"},
         {"p", CG_FLOAT4, CG_VARYING, "gl_Vertex"},
         {"n", CG_FLOAT3, CG_VARYING, "gl_Normal"},
         {"color", CG_FLOAT4, CG_VARYING, "gl_FrontColor"},

@@ -154,8 +154,9 @@ void sync(Linked& l, CgProgramRec* vs, CgProgramRec* fs) {
     }
 }
 
+// GL's own complaint about a program, in the listing's "file(line) : error" form.
 void setListing(CgProgramRec* p, const std::string& text) {
-    if (liveContext(p->context)) p->context->listing = text;
+    if (liveContext(p->context)) p->context->listing = p->fileName + text;
 }
 
 // Makes the GL program of the bound, enabled stages current (or none).

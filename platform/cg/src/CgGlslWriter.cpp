@@ -145,6 +145,17 @@ std::string GlslWriter::sanitize(const std::string& name) {
     return "cg_" + out;
 }
 
+// The vertex and the fragment program are linked into one GL program, where uniforms
+// of the same name would be one uniform; Cg keeps them apart, so each stage prefixes its own.
+std::string GlslWriter::uniformName(const std::string& name) const {
+    std::string n = opt_.stage == Stage::Vertex ? "vs_" : "fs_";
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '_' && i + 1 < name.size() && name[i + 1] == '_') continue;
+        n += name[i];
+    }
+    return n;
+}
+
 std::string GlslWriter::uniqueGlobal(const std::string& base) {
     std::string n = base;
     for (int i = 1; usedGlobalNames_.count(n); ++i) n = base + "_" + std::to_string(i);
@@ -157,7 +168,7 @@ void GlslWriter::assignNames(FuncDecl& entry) {
         s->glslName = uniqueGlobal(sanitize(s->name));
         for (VarPtr& m : s->members) m->glslName = sanitize(m->name);
     }
-    for (VarPtr& g : unit_.globals) g->glslName = uniqueGlobal(sanitize(g->name));
+    for (VarPtr& g : unit_.globals) g->glslName = uniqueGlobal(g->isUniform ? uniformName(g->name) : sanitize(g->name));
     std::map<std::string, std::vector<std::string>> signatures;  // GLSL name -> parameter lists
     for (FuncPtr& f : unit_.funcs) {
         if (!f->body || !f->reachable) continue;
@@ -1070,7 +1081,7 @@ void GlslWriter::writeMain(FuncDecl& entry, CompileResult& result) {
                 args.push_back(state);
                 continue;
             }
-            std::string g = uniqueGlobal(sanitize(p->name));
+            std::string g = uniqueGlobal(uniformName(p->name));
             uniforms << "uniform " << typeName(t) << " " << g;
             if (t.isArray()) uniforms << "[" << t.arraySize << "]";
             uniforms << ";\n";

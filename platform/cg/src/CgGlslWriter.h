@@ -29,6 +29,7 @@ private:
 
     void assignNames(FuncDecl& entry);
     std::string uniqueGlobal(const std::string& base);
+    std::string uniformName(const std::string& name) const;
     static std::string sanitize(const std::string& name);
 
     std::string expr(const Expr& e, bool top = false);

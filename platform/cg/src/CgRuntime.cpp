@@ -106,6 +106,7 @@ CGprogram createProgram(CGcontext ctx, const std::string& source, const std::str
     prog->profile = profile;
     prog->source = source;
     prog->entry = options.entry;
+    prog->fileName = fileName.empty() ? std::string("(source)") : fileName;
     CgProgramRec* raw = prog.release();
     liveSet().insert(raw);
     CgParameterRec* prev = nullptr;

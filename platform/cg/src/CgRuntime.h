@@ -29,6 +29,7 @@ struct CgProgramRec {
     CGprofile profile = CG_PROFILE_UNKNOWN;
     std::string source;
     std::string entry;
+    std::string fileName;  // as given to cgCreateProgramFromFile, "(source)" otherwise
     vorn::cg::CompileResult result;
     std::vector<std::unique_ptr<CgParameterRec>> nodes;  // every parameter node
     std::vector<CgParameterRec*> top;                   // entry parameters then globals
