@@ -231,13 +231,9 @@ void FrameGlSame(Scene& s, bool indexed)
         glBindBuffer(GL_ARRAY_BUFFER, vb);
         glVertexPointer(3, GL_FLOAT, kStride, nullptr);
         glEnableClientState(GL_VERTEX_ARRAY);
-        for (int k = 0; k < 8; ++k) { // SetTexAttribut for every set
-            glBindBuffer(GL_ARRAY_BUFFER, vb);
-            if (k == 0) {
-                glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<void*>(12));
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            }
-        }
+        // the one texture set of the format, on the buffer bound above
+        glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<void*>(12));
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         if (indexed) {
             GLint elementBuffer = 0;
             glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
