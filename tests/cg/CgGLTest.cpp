@@ -352,6 +352,27 @@ TEST_F(CgGL, SameUniformNameInBothStagesStaysTwoParameters) {
     expectCentre({0.5f, 0.5f, 0.25f, 1});
 }
 
+// Programs written apart must link whatever texture coordinates each one uses.
+TEST_F(CgGL, ProgramsUsingDifferentTexcoordsLink) {
+    CGprogram vs = load(R"(
+        void main(float4 p : POSITION, out float4 hp : POSITION, out float2 t0 : TEXCOORD0,
+                  out float4 c : COLOR0)
+        { hp = p; t0 = float2(0.25, 0.75); c = 1; })",
+                        vp_);
+    CGprogram fs = load(R"(
+        float4 main(float2 t0 : TEXCOORD0, float4 t6 : TEXCOORD6, float4 c : COLOR0) : COLOR
+        { return float4(t0, c.g * 0.5, 1) + step(0, t6.x) * 0; })",
+                        fp_);
+    ASSERT_TRUE(vs && fs);
+    cgGLBindProgram(vs);
+    cgGLBindProgram(fs);
+    cgGLEnableProfile(vp_);
+    cgGLEnableProfile(fp_);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR) << (cgGetLastListing(ctx_) ? cgGetLastListing(ctx_) : "");
+    gl_.drawQuad();
+    expectCentre({0.25f, 0.75f, 0.5f, 1});
+}
+
 TEST_F(CgGL, TextureParameterBindsItsUnit) {
     const unsigned char texels[] = {0, 128, 255, 255};
     GLuint tex = 0;
