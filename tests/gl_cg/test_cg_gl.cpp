@@ -362,25 +362,28 @@ TEST(VornCgGLLeaks, MessagesAtDestruction)
 
 TEST_F(CgOnOpenGL, LiveHandlesAreCountedAndDeleteParamOutlivesItsProgram)
 {
+    void* fs = nullptr;
+    CGcontext context = nullptr;
     {
         OpenGL other;
         other.ShaderCreateContext();
-        void* vs = nullptr;
-        void* fs = nullptr;
+        context = other.shaders.context;
         std::string vpath = WriteProgram("t.cg", kTransform), fpath = WriteProgram("r.cg", kRed);
-        vs = other.ShaderCreateVSFromFile(&vpath[0]);
-        fs = other.ShaderCreatePSFromFile(&fpath[0]);
+        void* vs = other.ShaderCreateVSFromFile(&vpath[0]);
+        fs = other.ShaderCreatePSFromFile(&fpath[0]); // left alive on purpose
         void* param = other.ShaderCreateParam(vs, const_cast<char*>("ModelViewProj"));
         EXPECT_EQ(other.shaders.programCount, 2);
         EXPECT_EQ(other.shaders.paramCount, 1);
         other.ShaderDestroyProgram(vs);
         other.ShaderDeleteParam(param);
         EXPECT_EQ(other.shaders.paramCount, 0);
-        (void)fs; // left alive on purpose
         Vorn::Platform::ClearMessageBoxLog();
     }
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"CG GL: Pas tout les VertexShader ont été supprimés!"});
+    // The destructor only warned; release what it warned about.
+    delete static_cast<CGprogram*>(fs);
+    cgDestroyContext(context);
 }
 
 } // namespace
