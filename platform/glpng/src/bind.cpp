@@ -5,8 +5,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
-#include <new>
-#include <vector>
+#include <cstdlib>
 
 namespace {
 
@@ -23,11 +22,10 @@ unsigned int nearestPowerOfTwo(unsigned int value)
     return power;
 }
 
-// Bilinear, texel centres lined up.
-std::vector<unsigned char> resample(const unsigned char* src, unsigned sw, unsigned sh,
-                                    unsigned dw, unsigned dh, unsigned components)
+// Bilinear, texel centres lined up, into out (dw x dh texels).
+void resample(const unsigned char* src, unsigned sw, unsigned sh, unsigned char* out, unsigned dw,
+              unsigned dh, unsigned components)
 {
-    std::vector<unsigned char> out(static_cast<size_t>(dw) * dh * components);
     for (unsigned y = 0; y < dh; ++y) {
         double fy = (y + 0.5) * sh / dh - 0.5;
         if (fy < 0)
@@ -59,7 +57,6 @@ std::vector<unsigned char> resample(const unsigned char* src, unsigned sw, unsig
             }
         }
     }
-    return out;
 }
 
 // The next level down, in place: each texel the rounded average of its 2 x 2
@@ -109,24 +106,25 @@ extern "C" unsigned int pngBind(const char* filename, int mipmap, int trans, png
     }
     const unsigned components = image.Components;
     // Level 0 is the decoded image itself unless it has to be resampled; the
-    // levels below are made in the same buffer.
-    std::vector<unsigned char> resampled;
+    // levels below are made in the same buffer, which this function now owns.
     unsigned char* level = image.Data;
+    image.Data = nullptr;
     if (w != image.Width || h != image.Height) {
-        try {
-            resampled = resample(image.Data, image.Width, image.Height, w, h, components);
-        } catch (const std::bad_alloc&) {
-            pngFree(&image);
-            return 0;
-        }
-        pngFree(&image);
-        level = resampled.data();
+        auto* resampled =
+            static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w) * h * components));
+        if (resampled)
+            resample(level, image.Width, image.Height, resampled, w, h, components);
+        std::free(level);
+        level = resampled;
     }
+    pngFree(&image);
+    if (!level)
+        return 0;
 
     GLuint name = 0;
     glGenTextures(1, &name);
     if (name == 0) {
-        pngFree(&image);
+        std::free(level);
         return 0;
     }
     glBindTexture(GL_TEXTURE_2D, name);
@@ -145,16 +143,22 @@ extern "C" unsigned int pngBind(const char* filename, int mipmap, int trans, png
     const GLenum format = components == 4 ? GL_RGBA : GL_RGB;
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), static_cast<GLsizei>(w),
                  static_cast<GLsizei>(h), 0, format, GL_UNSIGNED_BYTE, level);
-    // Each level is a quarter of the one above, made over it.
+    // Each level is a quarter of the one above, made over it. What it leaves
+    // unused goes back at once: llvmpipe briefly holds the old and the grown
+    // chain when a level is added, and a level-0-sized buffer of ours beside
+    // them would add to that peak.
     for (GLint n = 1; mipmap == PNG_BUILDMIPMAPS && (w > 1 || h > 1); ++n) {
         halve(level, w, h, components);
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;
+        if (auto* smaller = static_cast<unsigned char*>(
+                std::realloc(level, static_cast<size_t>(w) * h * components)))
+            level = smaller;
         glTexImage2D(GL_TEXTURE_2D, n, static_cast<GLint>(format), static_cast<GLsizei>(w),
                      static_cast<GLsizei>(h), 0, format, GL_UNSIGNED_BYTE, level);
     }
     glPopClientAttrib();
-    pngFree(&image); // nothing when the picture was resampled
+    std::free(level);
 
     if (info) {
         info->Width = storedWidth;
