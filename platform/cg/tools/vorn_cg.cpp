@@ -1,6 +1,6 @@
-// vorn-cgc: compiles a Cg file for a profile and prints the GLSL, or the errors.
+// vorn-cg: compiles a Cg file for a profile and prints the GLSL, or the errors.
 //
-//   vorn-cgc [-profile glslv|glslf|arbvp1|...] [-entry main] [-DNAME[=VALUE]] [-params] [-o out.glsl] file.cg
+//   vorn-cg [-profile glslv|glslf|arbvp1|...] [-entry main] [-DNAME[=VALUE]] [-params] [-o out.glsl] file.cg
 #include <Cg/cg.h>
 
 #include <cstdio>
@@ -12,7 +12,7 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: vorn-cgc [-profile name] [-entry name] [-DNAME[=VALUE]] [-params] [-o file] source.cg\n"
+                 "usage: vorn-cg [-profile name] [-entry name] [-DNAME[=VALUE]] [-params] [-o file] source.cg\n"
                  "profiles: glslv (default), glslf, arbvp1, arbfp1, vp20..fp40, vs_1_1..ps_3_0\n");
 }
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         if (a == "-profile" && i + 1 < argc) {
             profile = cgGetProfile(argv[++i]);
             if (profile == CG_PROFILE_UNKNOWN) {
-                std::fprintf(stderr, "vorn-cgc: unknown profile \"%s\"\n", argv[i]);
+                std::fprintf(stderr, "vorn-cg: unknown profile \"%s\"\n", argv[i]);
                 return 2;
             }
         } else if (a == "-entry" && i + 1 < argc) {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     const char* listing = cgGetLastListing(ctx);
     if (listing) std::fputs(listing, stderr);
     if (!prog) {
-        std::fprintf(stderr, "vorn-cgc: %s\n", cgGetErrorString(cgGetError()));
+        std::fprintf(stderr, "vorn-cg: %s\n", cgGetErrorString(cgGetError()));
         cgDestroyContext(ctx);
         return 1;
     }
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     if (out) {
         FILE* f = std::fopen(out, "wb");
         if (!f || std::fputs(glsl, f) < 0) {
-            std::fprintf(stderr, "vorn-cgc: cannot write %s\n", out);
+            std::fprintf(stderr, "vorn-cg: cannot write %s\n", out);
             if (f) std::fclose(f);
             cgDestroyContext(ctx);
             return 1;
