@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -68,6 +69,34 @@ TEST_F(Runtime, FileProgramWithNamedEntryAndDefines) {
     EXPECT_EQ(listing.compare(0, path.size() + 4, path + "(1) "), 0) << listing;
     EXPECT_NE(listing.find("undefined variable \"GAIN\""), std::string::npos);
     std::remove(path.c_str());
+}
+
+TEST_F(Runtime, IncludesAreReadBesideTheProgramFile) {
+    std::string dir = ::testing::TempDir() + "vorn_cg_include_test";
+    std::string lib = dir + "/lib";
+    ASSERT_EQ(std::system(("mkdir -p '" + lib + "'").c_str()), 0);
+    {
+        std::ofstream f(dir + "/main.cg");
+        f << "#include \"lib/common.cgh\"\nfloat4 main(float4 c : COLOR0) : COLOR { return halve(c); }\n";
+        std::ofstream g(lib + "/common.cgh");
+        g << "#include \"more.cgh\"\nfloat4 halve(float4 v) { return v * HALF; }\n";
+        std::ofstream h(lib + "/more.cgh");
+        h << "#define HALF 0.5\n";
+    }
+    CGprogram prog = cgCreateProgramFromFile(ctx_, CG_SOURCE, (dir + "/main.cg").c_str(), CG_PROFILE_GLSLF, nullptr,
+                                             nullptr);
+    ASSERT_NE(prog, nullptr) << cgGetLastListing(ctx_);
+    EXPECT_NE(std::string(cgGetProgramString(prog, CG_COMPILED_PROGRAM)).find("0.5"), std::string::npos);
+    // an error inside an included file names that file
+    {
+        std::ofstream h(lib + "/more.cgh");
+        h << "#define HALF 0.5\nfloat broken( {\n";
+    }
+    EXPECT_EQ(cgCreateProgramFromFile(ctx_, CG_SOURCE, (dir + "/main.cg").c_str(), CG_PROFILE_GLSLF, nullptr, nullptr),
+              nullptr);
+    std::string listing = cgGetLastListing(ctx_);
+    EXPECT_NE(listing.find("lib/more.cgh(2) : error"), std::string::npos) << listing;
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST_F(Runtime, FailedCompileGivesNullErrorAndListing) {
