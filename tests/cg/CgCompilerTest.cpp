@@ -200,6 +200,17 @@ TEST(CompilerNames, HalfAndFloatOverloadsStayDistinct) {
     EXPECT_NE(r.glsl.find("float f_1(float x)"), std::string::npos) << r.glsl;
 }
 
+TEST(CompilerTyping, ImplicitTruncationCompilesWithAWarning) {
+    CompileResult r = compile("float4 main(float4 c : COLOR0) : COLOR {\n  float3 v = c;\n  float3 w = (float3)c;\n"
+                              "  return float4(v + w, 1);\n}",
+                              Stage::Fragment);
+    ASSERT_TRUE(r.ok) << r.listing;
+    EXPECT_NE(r.listing.find("t.cg(2) : warning C7011: implicit truncation from \"float4\" to \"float3\""),
+              std::string::npos)
+        << r.listing;
+    EXPECT_EQ(r.listing.find("t.cg(3)"), std::string::npos) << "an explicit cast is no surprise";
+}
+
 TEST(CompilerTyping, ImplicitConversionCosts) {
     Type f = Type::scalar(Base::Float), f3 = Type::vector(Base::Float, 3), f4 = Type::vector(Base::Float, 4);
     Type h4 = Type::vector(Base::Half, 4), i = Type::scalar(Base::Int), m4 = Type::matrix(Base::Float, 4, 4);

@@ -161,6 +161,8 @@ void Checker::convert(ExprPtr& e, const Type& to, bool isExplicit) {
         e->type = Type::error();
         return;
     }
+    if (!isExplicit && from.isNumeric() && to.isNumeric() && to.components() < from.components())
+        diag_.warning(e->loc, 7011, "implicit truncation from \"" + from.name() + "\" to \"" + to.name() + "\"");
     e = makeConvert(std::move(e), to);
 }
 

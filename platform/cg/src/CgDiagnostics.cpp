@@ -28,6 +28,8 @@ void Diagnostics::error(SourceLoc loc, int code, const std::string& message) {
 }
 
 void Diagnostics::warning(SourceLoc loc, int code, const std::string& message) {
+    if (warnings_ >= kMaxWarnings) return;
+    ++warnings_;
     add(loc, "warning", code, message);
 }
 

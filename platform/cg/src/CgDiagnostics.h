@@ -26,9 +26,11 @@ public:
 
 private:
     static const int kMaxErrors = 30;  // the rest would only be echoes of the first ones
+    static const int kMaxWarnings = 100;
     void add(SourceLoc loc, const char* kind, int code, const std::string& message);
     std::string listing_;
     int errors_ = 0;
+    int warnings_ = 0;
 };
 
 }}  // namespace vorn::cg
