@@ -23,6 +23,7 @@ Bytes Tga(int type, int w, int h, int depth, const Bytes& rest, int mapType = 0,
             static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
             static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8),
             static_cast<uint8_t>(depth), 0};
+    b.reserve(b.size() + rest.size()); // spares gcc 12 a false -Warray-bounds on insert
     b.insert(b.end(), rest.begin(), rest.end());
     return b;
 }
