@@ -1,5 +1,5 @@
 #pragma once
-#include <cstddef>
+#include <Vorn/OpenGL/ArbBufferProcs.h>
 
 // Index buffers of one OpenGL renderer: 32-bit indices in an ARB element
 // buffer, or in a block of system memory once the extension was found missing
@@ -14,12 +14,11 @@ class IndexBufferGL {
 public:
     static constexpr unsigned int kSlots = 1000;
 
-    using BindBufferProc = void (*)(unsigned int target, unsigned int buffer);
-    using GenBuffersProc = void (*)(int count, unsigned int* buffers);
-    using BufferDataProc = void (*)(unsigned int target, std::ptrdiff_t size, const void* data,
-                                    unsigned int usage);
-    using GetBufferParameterivProc = void (*)(unsigned int target, unsigned int pname, int* value);
-    using DeleteBuffersProc = void (*)(int count, const unsigned int* buffers);
+    using BindBufferProc = ArbBufferProcs::BindBuffer;
+    using GenBuffersProc = ArbBufferProcs::GenBuffers;
+    using BufferDataProc = ArbBufferProcs::BufferData;
+    using GetBufferParameterivProc = ArbBufferProcs::GetBufferParameteriv;
+    using DeleteBuffersProc = ArbBufferProcs::DeleteBuffers;
 
     IndexBufferGL();
     // Frees nothing; warns when buffers are still alive.

@@ -1,7 +1,7 @@
 #pragma once
 #include <VornWin32/types.h>
 
-#include <cstddef>
+#include <Vorn/OpenGL/ArbBufferProcs.h>
 
 // Vertex buffers of every OpenGL renderer in the process: one manager, made on
 // the first getVertexBufferGL() (a renderer's Create, with its context current).
@@ -23,15 +23,13 @@ class VertexBufferGL {
 public:
     static constexpr unsigned int kSlots = 1000;
 
-    // Entry points of ARB_vertex_buffer_object.
-    using BindBufferProc = void (*)(unsigned int target, unsigned int buffer);
-    using GenBuffersProc = void (*)(int count, unsigned int* buffers);
-    using BufferDataProc = void (*)(unsigned int target, std::ptrdiff_t size, const void* data,
-                                    unsigned int usage);
-    using GetBufferParameterivProc = void (*)(unsigned int target, unsigned int pname, int* value);
-    using DeleteBuffersProc = void (*)(int count, const unsigned int* buffers);
-    using MapBufferProc = void* (*)(unsigned int target, unsigned int access);
-    using UnmapBufferProc = unsigned char (*)(unsigned int target);
+    using BindBufferProc = ArbBufferProcs::BindBuffer;
+    using GenBuffersProc = ArbBufferProcs::GenBuffers;
+    using BufferDataProc = ArbBufferProcs::BufferData;
+    using GetBufferParameterivProc = ArbBufferProcs::GetBufferParameteriv;
+    using DeleteBuffersProc = ArbBufferProcs::DeleteBuffers;
+    using MapBufferProc = ArbBufferProcs::MapBuffer;
+    using UnmapBufferProc = ArbBufferProcs::UnmapBuffer;
 
     static VertexBufferGL* getVertexBufferGL();
     VertexBufferGL& operator=(const VertexBufferGL& other) = default;
