@@ -15,7 +15,7 @@ namespace VornTest {
 // corner of a viewport of the given height.
 std::array<int, 4> ReadPixel(int x, int y, int height);
 
-// GL state read back as the spec of GL would have it.
+// One value of GL state, read back with glGet.
 int GetInteger(unsigned int pname);
 float GetFloat(unsigned int pname);
 
