@@ -281,45 +281,33 @@ const char* cgGetLastListing(CGcontext context) {
     return context->listing.empty() ? nullptr : context->listing.c_str();
 }
 
+// The checks both ways of creating a program make, each with its own error.
+static bool creationArgumentsValid(CGcontext context, CGenum programType, CGprofile profile, const char* text) {
+    CGerror error = CG_NO_ERROR;
+    if (!liveContext(context))
+        error = CG_INVALID_CONTEXT_HANDLE_ERROR;
+    else if (programType != CG_SOURCE)
+        error = CG_INVALID_ENUMERANT_ERROR;
+    else if (!isKnownProfile(profile))
+        error = CG_INVALID_PROFILE_ERROR;
+    else if (!text)
+        error = CG_INVALID_POINTER_ERROR;
+    if (error != CG_NO_ERROR)
+        raiseError(error);
+    return error == CG_NO_ERROR;
+}
+
 CGprogram cgCreateProgram(CGcontext context, CGenum programType, const char* program, CGprofile profile,
                           const char* entry, const char** args) {
-    if (!liveContext(context)) {
-        raiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+    if (!creationArgumentsValid(context, programType, profile, program))
         return nullptr;
-    }
-    if (programType != CG_SOURCE) {
-        raiseError(CG_INVALID_ENUMERANT_ERROR);
-        return nullptr;
-    }
-    if (!isKnownProfile(profile)) {
-        raiseError(CG_INVALID_PROFILE_ERROR);
-        return nullptr;
-    }
-    if (!program) {
-        raiseError(CG_INVALID_POINTER_ERROR);
-        return nullptr;
-    }
     return createProgram(context, program, std::string(), profile, entry, args);
 }
 
 CGprogram cgCreateProgramFromFile(CGcontext context, CGenum programType, const char* programFile, CGprofile profile,
                                   const char* entry, const char** args) {
-    if (!liveContext(context)) {
-        raiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+    if (!creationArgumentsValid(context, programType, profile, programFile))
         return nullptr;
-    }
-    if (programType != CG_SOURCE) {
-        raiseError(CG_INVALID_ENUMERANT_ERROR);
-        return nullptr;
-    }
-    if (!isKnownProfile(profile)) {
-        raiseError(CG_INVALID_PROFILE_ERROR);
-        return nullptr;
-    }
-    if (!programFile) {
-        raiseError(CG_INVALID_POINTER_ERROR);
-        return nullptr;
-    }
     std::string text;
     if (!readFile(programFile, text)) {
         context->listing = std::string(programFile) + "(0) : error C1003: cannot open file\n";
