@@ -798,16 +798,26 @@ bool GlslWriter::bindOutput(const std::string& sem, Binding& b, SourceLoc loc) {
 }
 
 namespace {
-// "TEXCOORD3" -> ("TEXCOORD", 3); a semantic without a number has index 0.
-void splitSemantic(const std::string& sem, std::string& base, int& index) {
-    base = sem;
-    index = 0;
-    size_t d = sem.find_last_not_of("0123456789");
-    if (d != std::string::npos && d + 1 < sem.size()) {
-        index = std::atoi(sem.c_str() + d + 1);
-        base = sem.substr(0, d + 1);
+// Arrays and matrices take consecutive semantics: float3x3 : TEXCOORD1 uses
+// TEXCOORD1..3, one element or row each. A semantic without a number starts at 0.
+struct SemanticRun {
+    SemanticRun(const Type& t, const std::string& sem)
+        : base(sem), count(t.isArray() ? t.arraySize : t.rows),
+          part(t.isArray() ? t.element() : Type::vector(t.base, t.cols)) {
+        size_t d = sem.find_last_not_of("0123456789");
+        if (d != std::string::npos && d + 1 < sem.size()) {
+            index = std::atoi(sem.c_str() + d + 1);
+            base = sem.substr(0, d + 1);
+        }
     }
-}
+    bool supported() const { return count <= 8 && (part.isScalar() || part.isVector()); }
+    std::string semantic(int k) const { return base + std::to_string(index + k); }
+
+    std::string base;
+    int index = 0;
+    int count;
+    Type part;
+};
 
 // Reads a built-in of `size` components as type t (pads with 0, and 1 for w).
 std::string adaptIn(const std::string& src, int size, const Type& t) {
@@ -872,19 +882,14 @@ void GlslWriter::readVarying(const std::string& target, const Type& t, const std
         return;
     }
     if (t.isArray() || t.isMatrix()) {
-        // rows or elements take consecutive semantics: float3x3 : TEXCOORD1 uses TEXCOORD1..3
-        std::string base;
-        int index;
-        splitSemantic(semantic, base, index);
-        int count = t.isArray() ? t.arraySize : t.rows;
-        Type part = t.isArray() ? t.element() : Type::vector(t.base, t.cols);
-        if (count > 8 || (!part.isScalar() && !part.isVector())) {
+        SemanticRun run(t, semantic);
+        if (!run.supported()) {
             error(loc, "varying \"" + cgPath + "\" of type \"" + t.name() + "\" is not supported");
             return;
         }
         std::vector<ParamInfo> parts;
-        for (int k = 0; k < count; ++k)
-            readVarying(target + "[" + std::to_string(k) + "]", part, base + std::to_string(index + k), loc,
+        for (int k = 0; k < run.count; ++k)
+            readVarying(target + "[" + std::to_string(k) + "]", run.part, run.semantic(k), loc,
                         cgPath + "[" + std::to_string(k) + "]", parts, result);
         if (!parts.empty()) p.glslName = parts[0].glslName;
         p.referenced = true;
@@ -931,12 +936,8 @@ void GlslWriter::writeVarying(const std::string& source, const Type& t, const st
         return;
     }
     if (t.isArray() || t.isMatrix()) {
-        std::string base;
-        int index;
-        splitSemantic(semantic, base, index);
-        int count = t.isArray() ? t.arraySize : t.rows;
-        Type part = t.isArray() ? t.element() : Type::vector(t.base, t.cols);
-        if (count > 8 || (!part.isScalar() && !part.isVector())) {
+        SemanticRun run(t, semantic);
+        if (!run.supported()) {
             error(loc, "output \"" + cgPath + "\" of type \"" + t.name() + "\" is not supported");
             return;
         }
@@ -949,8 +950,8 @@ void GlslWriter::writeVarying(const std::string& source, const Type& t, const st
         p.isIn = isInOut;
         p.referenced = true;
         std::vector<ParamInfo> parts;
-        for (int k = 0; k < count; ++k)
-            writeVarying(source + "[" + std::to_string(k) + "]", part, base + std::to_string(index + k), loc,
+        for (int k = 0; k < run.count; ++k)
+            writeVarying(source + "[" + std::to_string(k) + "]", run.part, run.semantic(k), loc,
                          cgPath + "[" + std::to_string(k) + "]", parts, isInOut);
         if (!parts.empty()) p.glslName = parts[0].glslName;
         if (t.isArray()) p.children = std::move(parts);
