@@ -8,7 +8,9 @@ fi
 for n in $(seq 90 130); do
   [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || break
 done
-Xvfb ":${n}" -screen 0 1024x768x24 +bs -nolisten tcp >/dev/null 2>&1 &
+# -noreset: by default Xvfb resets each time its last client leaves, and a
+# test process connecting at that moment has its connection closed under it.
+Xvfb ":${n}" -screen 0 1024x768x24 +bs -noreset -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 1 50); do
