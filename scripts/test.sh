@@ -15,4 +15,4 @@ if [ "${VORN_SANITIZE:-0}" = 1 ]; then
 fi
 cmake -S . -B "$build" "${args[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
-scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j2
+scripts/with-display.sh --private ctest --test-dir "$build" --output-on-failure -j2

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Runs a command with an X display: the current one, or a private Xvfb that is
-# stopped when the command ends.
+# stopped when the command ends. --private always takes a private Xvfb, so the
+# tests see a server whose settings they can count on, whatever DISPLAY says.
 set -euo pipefail
-if [ -n "${DISPLAY:-}" ]; then
+private=0
+if [ "${1:-}" = --private ]; then
+  private=1
+  shift
+fi
+if [ "$private" = 0 ] && [ -n "${DISPLAY:-}" ]; then
   exec "$@"
 fi
 for n in $(seq 90 130); do
