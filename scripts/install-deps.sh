@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev
-  libjpeg62-turbo-dev libpng-dev zlib1g-dev
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev libdeflate-dev
   libx11-dev libxrandr-dev xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libglm-dev
 )

@@ -83,7 +83,8 @@ Result Fail(Decoded& out, Result result, const std::string& reason)
     return result;
 }
 
-Result Allocate(Decoded& out, int64_t width, int64_t height, int channels, unsigned maxSide)
+Result Allocate(Decoded& out, int64_t width, int64_t height, int channels, unsigned maxSide,
+                size_t spare)
 {
     if (width <= 0 || height <= 0)
         return Fail(out, Result::Malformed, "no pixels (" + std::to_string(width) + " x " +
@@ -93,7 +94,7 @@ Result Allocate(Decoded& out, int64_t width, int64_t height, int channels, unsig
         (maxSide != 0 && (w > maxSide || h > maxSide)))
         return Fail(out, Result::TooLarge, std::to_string(w) + " x " + std::to_string(h) +
                                                " is over the size limit");
-    if (!out.data.resize(static_cast<size_t>(w * h * static_cast<uint64_t>(channels))))
+    if (!out.data.resize(static_cast<size_t>(w * h * static_cast<uint64_t>(channels)) + spare))
         return Fail(out, Result::OutOfMemory, "out of memory for the pixels");
     out.width = static_cast<int>(w);
     out.height = static_cast<int>(h);

@@ -15,9 +15,10 @@ void Reset(Decoded& out, Format format);
 Result Fail(Decoded& out, Result result, const std::string& reason);
 
 // Checks the size against the limits and sizes data (contents undefined: the
-// caller writes every byte). On refusal `out` is failed and the result given.
+// caller writes every byte), `spare` bytes more for the caller's own use
+// until it sizes data down. On refusal `out` is failed and the result given.
 Result Allocate(Decoded& out, int64_t width, int64_t height, int channels,
-                unsigned maxSide = 0);
+                unsigned maxSide = 0, size_t spare = 0);
 
 // Whether the bytes begin as `format` does (TGA: a header TGA decoding reads;
 // Unknown: any format read here).

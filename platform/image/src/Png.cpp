@@ -1,11 +1,21 @@
-// PNG bytes to 8-bit RGB or RGBA pixels, on libpng.
+// PNG bytes to 8-bit RGB or RGBA pixels. libpng reads the chunks before the
+// image data; the rows of the common files (not interlaced, no 16-bit gamma)
+// are then inflated in one call by libdeflate and unfiltered and converted
+// here, to the same bytes libpng's transforms give. Whatever that path does
+// not take as it is (damaged or odd data, a checksum off, an early end) goes
+// back to libpng from the first row, so errors and their texts stay libpng's.
 #include "Internal.h"
+#include "PngFilter.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace Vorn {
 namespace Image {
@@ -62,6 +72,320 @@ double displayGamma()
     return kDisplayGamma;
 }
 
+
+// ---- the rows without libpng ----
+
+uint32_t BigEndian32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// A gamma given as a double, the way png_set_gamma reads it: below 128 it is
+// scaled by 100000, from 128 on it is taken as scaled already.
+bool FixedGamma(double g, long long& fixed)
+{
+    if (g > 0 && g < 128)
+        g *= 100000;
+    g = std::floor(g + .5);
+    if (!(g <= 2147483647. && g >= -2147483648.))
+        return false;
+    fixed = static_cast<long long>(g);
+    return true;
+}
+
+bool GammaSignificant(long long g) { return g < 95000 || g > 105000; }
+
+// The 8-bit table libpng builds for png_set_gamma(screen, file); false when
+// it would not correct at all. `ok` false: a case left to libpng.
+bool GammaTable(double screen, double file, uint8_t table[256], bool& ok)
+{
+    long long s = 0, f = 0;
+    ok = FixedGamma(screen, s) && FixedGamma(file, f) && s > 0 && f > 0;
+    if (!ok)
+        return false;
+    const double product = std::floor(double(s) * double(f) / 100000. + .5);
+    if (product <= 2147483647. && !GammaSignificant(static_cast<long long>(product)))
+        return false;
+    double r = std::floor(1E15 / double(f) / double(s) + .5);
+    const long long exponent = r <= 2147483647. ? static_cast<long long>(r) : 0;
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<uint8_t>(i);
+    if (GammaSignificant(exponent))
+        for (int i = 1; i < 255; ++i)
+            table[i] = static_cast<uint8_t>(std::floor(255 * std::pow(i / 255., double(exponent) * .00001) + .5));
+    return true;
+}
+
+struct FreeDecompressor {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using Bytes = std::unique_ptr<uint8_t, FreeBytes>;
+
+// The file's samples of one row as 8-bit values, `samples` a pixel, into
+// `row`: sub-byte grey scaled up, palette indices kept, 16-bit scaled down
+// with libpng's rounding.
+void EightBit(const uint8_t* raw, uint8_t* row, size_t count, int depth, bool scale)
+{
+    if (depth == 8) {
+        std::memcpy(row, raw, count);
+    } else if (depth == 16) {
+        for (size_t i = 0; i < count; ++i) {
+            int v = raw[2 * i];
+            v += ((int(raw[2 * i + 1]) - v + 128) * 65535) >> 24;
+            row[i] = static_cast<uint8_t>(v);
+        }
+    } else {
+        const int perByte = 8 / depth, mask = (1 << depth) - 1;
+        const int factor = scale ? 255 / mask : 1;
+        for (size_t i = 0; i < count; ++i) {
+            const int shift = 8 - depth - int(i % perByte) * depth;
+            row[i] = static_cast<uint8_t>(((raw[i / perByte] >> shift) & mask) * factor);
+        }
+    }
+}
+
+// Whether sample set i of a 16-bit or 8-bit-or-less row equals the tRNS
+// colour (compared as libpng does: at the file's depth, masked to it).
+struct TransKey {
+    bool on = false;
+    unsigned value[3] = {0, 0, 0};
+};
+
+bool IsTransparent(const uint8_t* raw, size_t pixel, int samples, int depth, const TransKey& key)
+{
+    for (int s = 0; s < samples; ++s) {
+        const size_t i = pixel * samples + s;
+        unsigned v;
+        if (depth == 16) {
+            v = (unsigned(raw[2 * i]) << 8) | raw[2 * i + 1];
+        } else if (depth == 8) {
+            v = raw[i];
+        } else {
+            const int perByte = 8 / depth, mask = (1 << depth) - 1;
+            v = (raw[i / perByte] >> (8 - depth - int(i % perByte) * depth)) & mask;
+        }
+        if (v != key.value[s])
+            return false;
+    }
+    return true;
+}
+
+// Decodes the rows from the first IDAT on; false leaves the whole file to
+// libpng (nothing here has touched libpng's own reading).
+bool FastRows(Decoder* d, Decoded& out, const Options& options)
+{
+    png_uint_32 w = 0, h = 0;
+    int fileDepth = 0, fileColorType = 0, interlace = 0;
+    if (!png_get_IHDR(d->png, d->info, &w, &h, &fileDepth, &fileColorType, &interlace, nullptr, nullptr) ||
+        interlace != PNG_INTERLACE_NONE)
+        return false;
+    // Copies whose address is not taken, so the loops keep them in registers.
+    const size_t width = w, height = h;
+    const int depth = fileDepth, colorType = fileColorType;
+
+    // libpng has read the first IDAT's length and name, no more.
+    if (d->offset < 16 || std::memcmp(d->data + d->offset - 4, "IDAT", 4) != 0)
+        return false;
+
+    const int samples = png_get_channels(d->png, d->info);
+    const bool palette = colorType == PNG_COLOR_TYPE_PALETTE;
+    const bool grey = (colorType & PNG_COLOR_MASK_COLOR) == 0;
+    const bool fileAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
+
+    uint8_t gamma[256];
+    bool gammaOn = false;
+    double fileGamma = 0;
+    if (options.gamma && png_get_gAMA(d->png, d->info, &fileGamma) && fileGamma > 0) {
+        bool ok = false;
+        gammaOn = GammaTable(displayGamma(), fileGamma, gamma, ok);
+        if (!ok || (gammaOn && depth == 16))
+            return false;
+    }
+
+    // tRNS as libpng's tRNS-to-alpha reads it.
+    png_bytep transAlpha = nullptr;
+    int numTrans = 0;
+    png_color_16p transColor = nullptr;
+    const bool hasTrns = png_get_valid(d->png, d->info, PNG_INFO_tRNS) &&
+                         png_get_tRNS(d->png, d->info, &transAlpha, &numTrans, &transColor);
+    TransKey key;
+    if (hasTrns && !palette) {
+        if (!transColor)
+            return false;
+        key.on = true;
+        const unsigned mask = depth == 16 ? 0xFFFFu : (1u << depth) - 1;
+        if (grey) {
+            key.value[0] = transColor->gray & mask;
+        } else {
+            key.value[0] = transColor->red & mask;
+            key.value[1] = transColor->green & mask;
+            key.value[2] = transColor->blue & mask;
+        }
+    }
+    const bool alpha = fileAlpha || (palette ? hasTrns && numTrans > 0 : key.on);
+    const int channels = alpha && !options.dropAlpha ? 4 : 3;
+
+    // Palette as 8-bit RGBA entries, 256 of them: indices past the palette
+    // read black, past tRNS opaque (libpng's tables are as long).
+    uint8_t lut[256][4] = {};
+    if (palette) {
+        png_colorp entries = nullptr;
+        int count = 0;
+        if (!png_get_PLTE(d->png, d->info, &entries, &count) || !entries || count < 0 || count > 256)
+            return false;
+        for (int i = 0; i < 256; ++i) {
+            if (i < count) {
+                lut[i][0] = gammaOn ? gamma[entries[i].red] : entries[i].red;
+                lut[i][1] = gammaOn ? gamma[entries[i].green] : entries[i].green;
+                lut[i][2] = gammaOn ? gamma[entries[i].blue] : entries[i].blue;
+            }
+            lut[i][3] = hasTrns && transAlpha && i < numTrans ? transAlpha[i] : 255;
+        }
+    }
+
+    // The image data: every IDAT chunk in a row, each checked against its CRC.
+    const uint8_t* idat = nullptr;
+    size_t idatSize = 0;
+    Bytes joined;
+    {
+        size_t pos = d->offset - 8, total = 0, chunks = 0;
+        const uint8_t* first = d->data + d->offset;
+        while (d->size - pos >= 8 && std::memcmp(d->data + pos + 4, "IDAT", 4) == 0) {
+            const uint32_t length = BigEndian32(d->data + pos);
+            if (length > 0x7FFFFFFFu || d->size - pos - 8 < size_t(length) + 4)
+                return false;
+            const uint32_t crc = libdeflate_crc32(0, d->data + pos + 4, size_t(length) + 4);
+            if (crc != BigEndian32(d->data + pos + 8 + length))
+                return false;
+            total += length;
+            ++chunks;
+            pos += size_t(length) + 12;
+        }
+        if (chunks == 0 || total == 0)
+            return false;
+        if (chunks == 1) {
+            idat = first;
+            idatSize = total;
+        } else {
+            joined.reset(static_cast<uint8_t*>(std::malloc(total)));
+            if (!joined)
+                return false;
+            size_t at = 0;
+            for (pos = d->offset - 8; at < total;) {
+                const uint32_t length = BigEndian32(d->data + pos);
+                std::memcpy(joined.get() + at, d->data + pos + 8, length);
+                at += length;
+                pos += size_t(length) + 12;
+            }
+            idat = joined.get();
+            idatSize = total;
+        }
+    }
+
+    const size_t rowBytes = (width * samples * depth + 7) / 8;
+    const size_t stride = rowBytes + 1;
+    const size_t bpp = std::max<size_t>(1, size_t(samples) * depth / 8);
+    const size_t rawSize = stride * height;
+    const size_t outRow = size_t(width) * channels;
+    const size_t outSize = outRow * height;
+
+    // One buffer holds the inflated rows and the result. Rows laid out as the
+    // result wants them are unfiltered in place, each moving left over its
+    // filter bytes. Others are inflated at the end of the buffer (or at its
+    // start when the result is the smaller) and each row is unfiltered into a
+    // row of its own before it is converted: a result row never reaches the
+    // inflated rows still to read. Padded: the filters read a little past a row.
+    const bool direct = depth == 8 && !key.on &&
+                        ((colorType == PNG_COLOR_TYPE_RGB && channels == 3) ||
+                         (colorType == PNG_COLOR_TYPE_RGB_ALPHA && channels == 4));
+    const size_t spare = (rawSize > outSize ? rawSize - outSize : 0) + kPadding;
+    if (Allocate(out, width, height, channels, 0, spare) != Result::Ok)
+        return false;
+    uint8_t* const pixels = out.data.data();
+    uint8_t* const raw = direct || rawSize > outSize ? pixels : pixels + (outSize - rawSize);
+    {
+        std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(libdeflate_alloc_decompressor());
+        // Exactly the rows: a stream that ends early or runs on, or whose
+        // Adler-32 is off, is libpng's to judge.
+        if (!inflater || libdeflate_zlib_decompress(inflater.get(), idat, idatSize, raw, rawSize,
+                                                    nullptr) != LIBDEFLATE_SUCCESS)
+            return false;
+    }
+    joined.reset();
+
+    std::unique_ptr<uint8_t[]> rows;
+    if (!direct) {
+        // this row and the one above, then the 8-bit samples
+        rows.reset(new (std::nothrow) uint8_t[2 * (rowBytes + kPadding) + size_t(width) * samples]);
+        if (!rows)
+            return false;
+    }
+    uint8_t* line[2] = {rows.get(), rows.get() + rowBytes + kPadding};
+    uint8_t* const eight = rows.get() + 2 * (rowBytes + kPadding);
+
+    const uint8_t* prior = nullptr;
+    for (size_t y = 0; y < height; ++y) {
+        const uint8_t* in = raw + size_t(y) * stride;
+        const int type = in[0];
+        if (type > 4)
+            return false;
+        uint8_t* dst = pixels + size_t(y) * outRow;
+        uint8_t* recon = direct ? dst : line[y & 1];
+        Unfilter(type, in + 1, recon, prior, rowBytes, bpp);
+        prior = recon;
+
+        if (direct) {
+            if (gammaOn) {
+                for (size_t i = 0; i < outRow; ++i)
+                    if (channels == 3 || i % 4 != 3)
+                        dst[i] = gamma[dst[i]];
+            }
+            continue;
+        }
+        if (palette) {
+            if (depth == 8 && channels == 4) {
+                for (size_t x = 0; x < width; ++x)
+                    std::memcpy(dst + 4 * x, lut[recon[x]], 4);
+            } else if (depth == 8) {
+                // four bytes a pixel, the fourth overwritten by the next one
+                size_t x = 0;
+                for (; x + 1 < width; ++x)
+                    std::memcpy(dst + 3 * x, lut[recon[x]], 4);
+                std::memcpy(dst + 3 * x, lut[recon[x]], 3);
+            } else {
+                const int perByte = 8 / depth, mask = (1 << depth) - 1;
+                for (size_t x = 0; x < width; ++x) {
+                    const int index = (recon[x / perByte] >> (8 - depth - int(x % perByte) * depth)) & mask;
+                    std::memcpy(dst + channels * x, lut[index], channels);
+                }
+            }
+            continue;
+        }
+        EightBit(recon, eight, size_t(width) * samples, depth, grey);
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t* p = eight + x * samples;
+            uint8_t* o = dst + x * channels;
+            if (grey) {
+                o[0] = o[1] = o[2] = gammaOn ? gamma[p[0]] : p[0];
+            } else {
+                o[0] = gammaOn ? gamma[p[0]] : p[0];
+                o[1] = gammaOn ? gamma[p[1]] : p[1];
+                o[2] = gammaOn ? gamma[p[2]] : p[2];
+            }
+            if (channels == 4)
+                o[3] = fileAlpha ? p[samples - 1]
+                                 : (IsTransparent(recon, x, samples, depth, key) ? 0 : 255);
+        }
+    }
+    if (!out.data.resize(outSize))
+        return false;
+    out.bitDepth = depth;
+    return true;
+}
+
 bool decodeInto(Decoder* d, Decoded& out, const Options& options)
 {
     if (setjmp(png_jmpbuf(d->png)))
@@ -93,6 +417,8 @@ bool decodeInto(Decoder* d, Decoded& out, const Options& options)
         d->result = Result::Truncated;
         png_error(d->png, "image data far too short for the size");
     }
+    if (FastRows(d, out, options))
+        return true;
 
     if (colorType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(d->png);
