@@ -22,7 +22,10 @@ struct PngRecipe {
     bool hasTransColor = false;              // tRNS of a grey or RGB file
     png_color_16 transColor{};
     double gamma = 0; // gAMA chunk when above 0
+    bool srgb = false; // sRGB chunk (perceptual)
     bool interlace = false;
+    int filters = 0;         // PNG_FILTER_* mask for every row; 0: libpng's choice
+    size_t idatBytes = 0;    // the most of image data an IDAT chunk holds; 0: libpng's
 };
 
 inline int Channels(int colorType)
@@ -94,6 +97,14 @@ inline std::vector<unsigned char> EncodePng(const PngRecipe& recipe)
     }
     if (recipe.gamma > 0)
         png_set_gAMA(png, info, recipe.gamma);
+    if (recipe.srgb)
+        png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    if (recipe.filters)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, recipe.filters);
+    if (recipe.idatBytes)
+        png_set_compression_buffer_size(png, recipe.idatBytes);
+    // Fixtures may hold indices past the palette on purpose.
+    png_set_check_for_invalid_index(png, 0);
     std::vector<png_bytep> pointers;
     for (auto& row : rows)
         pointers.push_back(row.data());

@@ -298,6 +298,14 @@ bool FastRows(Decoder* d, Decoded& out, const Options& options)
     // start when the result is the smaller) and each row is unfiltered into a
     // row of its own before it is converted: a result row never reaches the
     // inflated rows still to read. Padded: the filters read a little past a row.
+    // zlib refuses a distance past the window its header declares; one
+    // call to libdeflate would not, so such streams stay libpng's.
+    if (idatSize < 2)
+        return false;
+    const size_t window = size_t(1) << ((idat[0] >> 4) + 8);
+    if (window < 32768 && window < rawSize)
+        return false;
+
     const bool direct = depth == 8 && !key.on &&
                         ((colorType == PNG_COLOR_TYPE_RGB && channels == 3) ||
                          (colorType == PNG_COLOR_TYPE_RGB_ALPHA && channels == 4));
