@@ -72,12 +72,15 @@ ROWS = [
     ("PNG on the files users load (MB of decoded pixels per second, ours / reference)", [
         row for name, label in PNG_SET for row in (
             ("decode." + name, "vorn", "stb", "MBps", "min", 0.8, label + " vs stb_image"),
-            ("decode." + name, "vorn", "libpng", "MBps", None, None, label + " vs libpng direct"))
+            ("decode." + name, "vorn", "libpng", "MBps", None, None, label + " vs libpng direct"),
+            ("decode." + name, "vorn", "spng", "MBps", None, None, label + " vs libspng direct"))
     ] + [
         ([("decode." + n) for n, _ in PNG_SET], "vorn", "stb", "MBps", "min", 1.0,
          "geometric mean vs stb_image"),
         ([("decode." + n) for n, _ in PNG_SET], "vorn", "libpng", "MBps", "min", 1.3,
          "geometric mean vs libpng direct"),
+        ([("decode." + n) for n, _ in PNG_SET], "vorn", "spng", "MBps", None, None,
+         "geometric mean vs libspng direct"),
     ]),
     ("Core math (million operations per second, Vorn / glm)", [
         ("math.multiply", "vorn", "glm", "items", "min", 1.0, "matrix<float> multiply"),

@@ -11,6 +11,8 @@ scripts/install-deps.sh
 extra=()
 command -v python3 >/dev/null || extra+=(python3)
 command -v valgrind >/dev/null || extra+=(valgrind)
+# libspng: a further reference for the PNG rows
+dpkg-query -W -f='${Status}' libspng-dev 2>/dev/null | grep "install ok installed" >/dev/null || extra+=(libspng-dev)
 if [ ${#extra[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO=sudo

@@ -10,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>
+#if VORN_BENCH_SPNG
+#include <spng.h>
+#endif
 
 #include <csetjmp>
 #include <cstdio>
@@ -272,6 +275,36 @@ void DirectPNG(benchmark::State& state, File f)
     finish(state, f, out);
 }
 
+#if VORN_BENCH_SPNG
+// libspng, the other PNG library Debian carries, with the same channels.
+void DirectSPNG(benchmark::State& state, File f, int channels)
+{
+    const auto& b = bytesOf(f);
+    const int format = channels == 4 ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
+    size_t out = 0;
+    for (auto _ : state) {
+        spng_ctx* ctx = spng_ctx_new(0);
+        size_t size = 0;
+        if (!ctx || spng_set_png_buffer(ctx, b.data(), b.size()) ||
+            spng_decoded_image_size(ctx, format, &size)) {
+            spng_ctx_free(ctx);
+            state.SkipWithError("libspng failed");
+            return;
+        }
+        std::unique_ptr<unsigned char[]> pixels(new unsigned char[size]);
+        if (spng_decode_image(ctx, pixels.get(), size, format, SPNG_DECODE_TRNS)) {
+            spng_ctx_free(ctx);
+            state.SkipWithError("libspng failed");
+            return;
+        }
+        spng_ctx_free(ctx);
+        out = size;
+        benchmark::DoNotOptimize(pixels.get());
+    }
+    finish(state, f, out);
+}
+#endif
+
 // Google Benchmark names: "<pair>:<side>", which the report pairs up.
 struct Registrar {
     Registrar()
@@ -296,6 +329,9 @@ struct Registrar {
         add("decode.png:vorn", [](benchmark::State& s) { OursPNG(s, File::Png); });
         add("decode.png:libpng", [](benchmark::State& s) { DirectPNG(s, File::Png); });
         add("decode.png:stb", [](benchmark::State& s) { Stb(s, File::Png, 4); });
+#if VORN_BENCH_SPNG
+        add("decode.png:spng", [](benchmark::State& s) { DirectSPNG(s, File::Png, 4); });
+#endif
         const struct {
             const char* name;
             File file;
@@ -312,6 +348,10 @@ struct Registrar {
             add((std::string(p.name) + ":libpng").c_str(), [f](benchmark::State& s) { DirectPNG(s, f); });
             add((std::string(p.name) + ":stb").c_str(),
                 [f, channels](benchmark::State& s) { Stb(s, f, channels); });
+#if VORN_BENCH_SPNG
+            add((std::string(p.name) + ":spng").c_str(),
+                [f, channels](benchmark::State& s) { DirectSPNG(s, f, channels); });
+#endif
         }
     }
 } registrar;

@@ -75,9 +75,9 @@ PngRecipe Picture(unsigned w, unsigned h, int colorType, int depth, unsigned see
                 const unsigned n = Mix(seed * 7919 + (y * w + x) * channels + c);
                 unsigned v;
                 switch ((x / 5 + y) % 3) {
-                case 0: v = n; break;                           // noise
+                case 0: v = n; break;                                            // noise
                 case 1: v = (x * 37 + y * 11 + c * 50) * (top / 255 + 1); break; // gradient
-                default: v = (y % 2) ? top : 0; break;          // flat run
+                default: v = (y % 2) ? top : 0; break;                           // flat run
                 }
                 r.samples.push_back(v & top);
             }
@@ -90,11 +90,11 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {PNG_COLOR_TYPE_GRAY, 1},       {PNG_COLOR_TYPE_GRAY, 2},       {PNG_COLOR_TYPE_GRAY, 4},
-    {PNG_COLOR_TYPE_GRAY, 8},       {PNG_COLOR_TYPE_GRAY, 16},      {PNG_COLOR_TYPE_RGB, 8},
-    {PNG_COLOR_TYPE_RGB, 16},       {PNG_COLOR_TYPE_PALETTE, 1},    {PNG_COLOR_TYPE_PALETTE, 2},
-    {PNG_COLOR_TYPE_PALETTE, 4},    {PNG_COLOR_TYPE_PALETTE, 8},    {PNG_COLOR_TYPE_GRAY_ALPHA, 8},
-    {PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {PNG_COLOR_TYPE_RGB_ALPHA, 8},  {PNG_COLOR_TYPE_RGB_ALPHA, 16},
+    {PNG_COLOR_TYPE_GRAY, 1},        {PNG_COLOR_TYPE_GRAY, 2},      {PNG_COLOR_TYPE_GRAY, 4},
+    {PNG_COLOR_TYPE_GRAY, 8},        {PNG_COLOR_TYPE_GRAY, 16},     {PNG_COLOR_TYPE_RGB, 8},
+    {PNG_COLOR_TYPE_RGB, 16},        {PNG_COLOR_TYPE_PALETTE, 1},   {PNG_COLOR_TYPE_PALETTE, 2},
+    {PNG_COLOR_TYPE_PALETTE, 4},     {PNG_COLOR_TYPE_PALETTE, 8},   {PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+    {PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {PNG_COLOR_TYPE_RGB_ALPHA, 8}, {PNG_COLOR_TYPE_RGB_ALPHA, 16},
 };
 
 const struct {
@@ -174,18 +174,22 @@ TEST(DecodePngAgainstLibpng, GammaChunksAndViewingGamma)
         else
             unsetenv("VIEWING_GAMMA");
         for (const auto& chunk : chunks)
-            for (const Kind& kind : kKinds) {
-                PngRecipe r = Picture(23, 4, kind.colorType, kind.depth, 99);
-                if (kind.colorType == PNG_COLOR_TYPE_PALETTE)
-                    AddPalette(r, true);
-                else if (!(kind.colorType & PNG_COLOR_MASK_ALPHA))
-                    AddTransColour(r);
-                r.gamma = chunk.gamma;
-                r.srgb = chunk.srgb;
-                const Bytes bytes = EncodePng(r);
-                ExpectSameAsLibpng(bytes, PNG_ALPHA,
-                                   Describe(r, "default", PNG_ALPHA, viewing ? viewing : "no VIEWING_GAMMA"));
-            }
+            for (const Kind& kind : kKinds)
+                for (const auto& filter : kFilters) {
+                    PngRecipe r = Picture(23, 4, kind.colorType, kind.depth, 99);
+                    r.filters = filter.mask;
+                    if (kind.colorType == PNG_COLOR_TYPE_PALETTE)
+                        AddPalette(r, true);
+                    else if (!(kind.colorType & PNG_COLOR_MASK_ALPHA))
+                        AddTransColour(r);
+                    r.gamma = chunk.gamma;
+                    r.srgb = chunk.srgb;
+                    const Bytes bytes = EncodePng(r);
+                    for (int trans : {PNG_ALPHA, PNG_SOLID})
+                        ExpectSameAsLibpng(bytes, trans,
+                                           Describe(r, filter.name, trans,
+                                                    viewing ? viewing : "no VIEWING_GAMMA"));
+                }
     }
     unsetenv("VIEWING_GAMMA");
 }
@@ -200,13 +204,16 @@ uint32_t Big32(const unsigned char* p)
 void PutChunk(Bytes& out, const char* type, const Bytes& data)
 {
     const uint32_t n = static_cast<uint32_t>(data.size());
-    const unsigned char length[4] = {png_byte(n >> 24), png_byte(n >> 16), png_byte(n >> 8), png_byte(n)};
+    const unsigned char length[4] = {png_byte(n >> 24), png_byte(n >> 16), png_byte(n >> 8),
+                                     png_byte(n)};
     out.insert(out.end(), length, length + 4);
     const size_t from = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    uint32_t crc = static_cast<uint32_t>(crc32(0, out.data() + from, static_cast<uInt>(out.size() - from)));
-    const unsigned char c[4] = {png_byte(crc >> 24), png_byte(crc >> 16), png_byte(crc >> 8), png_byte(crc)};
+    uint32_t crc =
+        static_cast<uint32_t>(crc32(0, out.data() + from, static_cast<uInt>(out.size() - from)));
+    const unsigned char c[4] = {png_byte(crc >> 24), png_byte(crc >> 16), png_byte(crc >> 8),
+                                png_byte(crc)};
     out.insert(out.end(), c, c + 4);
 }
 
@@ -223,7 +230,8 @@ Bytes Rewrite(const Bytes& file, const std::function<void(Bytes&)>& change, size
         const uint32_t n = Big32(&file[pos]);
         const std::string type(reinterpret_cast<const char*>(&file[pos + 4]), 4);
         if (type == "IDAT")
-            stream.insert(stream.end(), file.begin() + long(pos) + 8, file.begin() + long(pos) + 8 + n);
+            stream.insert(stream.end(), file.begin() + long(pos) + 8,
+                          file.begin() + long(pos) + 8 + n);
         else if (type != "IEND")
             head.insert(head.end(), file.begin() + long(pos), file.begin() + long(pos) + 12 + n);
         pos += 12 + n;
@@ -232,7 +240,9 @@ Bytes Rewrite(const Bytes& file, const std::function<void(Bytes&)>& change, size
     Bytes out = head;
     const size_t step = split ? split : stream.size();
     for (size_t at = 0; at < stream.size(); at += step)
-        PutChunk(out, "IDAT", Bytes(stream.begin() + long(at), stream.begin() + long(std::min(stream.size(), at + step))));
+        PutChunk(out, "IDAT",
+                 Bytes(stream.begin() + long(at),
+                       stream.begin() + long(std::min(stream.size(), at + step))));
     if (iend)
         PutChunk(out, "IEND", {});
     return out;
@@ -283,15 +293,22 @@ TEST(DecodePngAgainstLibpng, SplitAndDamagedImageData)
         {"chunks of 7 bytes", Rewrite(good, none, 7)},
         {"chunks of 1 byte", Rewrite(good, none, 1)},
         {"no IEND", Rewrite(good, none, 50, false)},
-        {"Adler-32 off", Rewrite(good, [](Bytes& s) { s.back() ^= 1; }, 0)},
-        {"Adler-32 missing", Rewrite(good, [](Bytes& s) { s.resize(s.size() - 4); }, 0)},
-        {"stream cut short", Rewrite(good, [](Bytes& s) { s.resize(s.size() / 2); }, 0)},
-        {"stream damaged", Rewrite(good, [](Bytes& s) { s[s.size() / 2] ^= 0x5A; }, 0)},
-        {"zlib header damaged", Rewrite(good, [](Bytes& s) { s[0] = 0x79; }, 0)},
+        {"Adler-32 off", Rewrite(
+                             good, [](Bytes& s) { s.back() ^= 1; }, 0)},
+        {"Adler-32 missing", Rewrite(
+                                 good, [](Bytes& s) { s.resize(s.size() - 4); }, 0)},
+        {"stream cut short", Rewrite(
+                                 good, [](Bytes& s) { s.resize(s.size() / 2); }, 0)},
+        {"stream damaged", Rewrite(
+                               good, [](Bytes& s) { s[s.size() / 2] ^= 0x5A; }, 0)},
+        {"zlib header damaged", Rewrite(
+                                    good, [](Bytes& s) { s[0] = 0x79; }, 0)},
         {"bad filter type", Rewrite(good, rows([](Bytes& raw) { raw[3 * (37 * 4 + 1)] = 5; }), 0)},
-        {"a row short", Rewrite(good, rows([](Bytes& raw) { raw.resize(raw.size() - 37 * 4 - 1); }), 0)},
+        {"a row short",
+         Rewrite(good, rows([](Bytes& raw) { raw.resize(raw.size() - 37 * 4 - 1); }), 0)},
         {"a byte short", Rewrite(good, rows([](Bytes& raw) { raw.pop_back(); }), 0)},
-        {"data past the last row", Rewrite(good, rows([](Bytes& raw) { raw.insert(raw.end(), 500, 3); }), 0)},
+        {"data past the last row",
+         Rewrite(good, rows([](Bytes& raw) { raw.insert(raw.end(), 500, 3); }), 0)},
     };
     for (const auto& c : cases)
         for (int trans : {PNG_ALPHA, PNG_SOLID})
@@ -305,7 +322,8 @@ TEST(DecodePngAgainstLibpng, SplitAndDamagedImageData)
         bad[pos + 8 + n] ^= 0x80;
         ExpectSameAsLibpng(bad, PNG_ALPHA,
                            "CRC off in the chunk at " + std::to_string(pos) + " (" +
-                               std::string(reinterpret_cast<const char*>(&split[pos + 4]), 4) + ")");
+                               std::string(reinterpret_cast<const char*>(&split[pos + 4]), 4) +
+                               ")");
         pos += 12 + n;
     }
     for (size_t cut = 0; cut < split.size(); cut += 3)

@@ -306,7 +306,8 @@ bool FastRows(Decoder* d, Decoded& out, const Options& options)
     if (window < 32768 && window < rawSize)
         return false;
 
-    const bool direct = depth == 8 && !key.on &&
+    // (Not with gamma: the next row is reconstructed from this one as stored.)
+    const bool direct = depth == 8 && !key.on && !gammaOn &&
                         ((colorType == PNG_COLOR_TYPE_RGB && channels == 3) ||
                          (colorType == PNG_COLOR_TYPE_RGB_ALPHA && channels == 4));
     const size_t spare = (rawSize > outSize ? rawSize - outSize : 0) + kPadding;
@@ -325,14 +326,17 @@ bool FastRows(Decoder* d, Decoded& out, const Options& options)
     joined.reset();
 
     std::unique_ptr<uint8_t[]> rows;
+    uint8_t* line[2] = {nullptr, nullptr};
+    uint8_t* eight = nullptr;
     if (!direct) {
         // this row and the one above, then the 8-bit samples
         rows.reset(new (std::nothrow) uint8_t[2 * (rowBytes + kPadding) + size_t(width) * samples]);
         if (!rows)
             return false;
+        line[0] = rows.get();
+        line[1] = line[0] + rowBytes + kPadding;
+        eight = line[1] + rowBytes + kPadding;
     }
-    uint8_t* line[2] = {rows.get(), rows.get() + rowBytes + kPadding};
-    uint8_t* const eight = rows.get() + 2 * (rowBytes + kPadding);
 
     const uint8_t* prior = nullptr;
     for (size_t y = 0; y < height; ++y) {
@@ -345,14 +349,8 @@ bool FastRows(Decoder* d, Decoded& out, const Options& options)
         Unfilter(type, in + 1, recon, prior, rowBytes, bpp);
         prior = recon;
 
-        if (direct) {
-            if (gammaOn) {
-                for (size_t i = 0; i < outRow; ++i)
-                    if (channels == 3 || i % 4 != 3)
-                        dst[i] = gamma[dst[i]];
-            }
+        if (direct)
             continue;
-        }
         if (palette) {
             if (depth == 8 && channels == 4) {
                 for (size_t x = 0; x < width; ++x)
