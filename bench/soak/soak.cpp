@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,18 @@ long ResidentKB()
         std::fclose(f);
     }
     return resident * 4; // 4 KB pages
+}
+
+// Bytes the program's allocations hold (heap and mapped blocks), in KB: what
+// a leak raises, where resident memory also keeps what the allocator retains.
+long InUseKB()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#else
+    return -1;
+#endif
 }
 
 using IsProc = GLboolean (*)(GLuint);
@@ -346,10 +359,13 @@ bool Soak(const BackEnd& backEnd, const Options& options)
     const GLObjects::Count before = objects.Alive();
     const long rssStart = ResidentKB();
     long rssWarm = rssStart;
+    const long heapStart = InUseKB();
+    long heapWarm = heapStart;
     const size_t boxesBefore = Vorn::Platform::MessageBoxLog().size();
 
     GLObjects::Count afterFirst;
     long rssEnd = rssStart;
+    long heapEnd = heapStart;
     const auto started = std::chrono::steady_clock::now();
     {
         Frame frame(*renderer, options, objects);
@@ -359,20 +375,23 @@ bool Soak(const BackEnd& backEnd, const Options& options)
                 objects.Probe();
                 afterFirst = objects.Alive();
             }
-            if (n + 1 == options.warmup)
+            if (n + 1 == options.warmup) {
                 rssWarm = ResidentKB();
+                heapWarm = InUseKB();
+            }
             if (n % 1000 == 999)
                 objects.Probe();
             if (options.report > 0 && (n + 1) % options.report == 0) {
                 const double seconds = std::chrono::duration<double>(
                     std::chrono::steady_clock::now() - started).count();
-                std::printf("%s: frame %ld, resident %ld KB, %.1f s\n", backEnd.name, n + 1,
-                            ResidentKB(), seconds);
+                std::printf("%s: frame %ld, resident %ld KB, allocated %ld KB, %.1f s\n",
+                            backEnd.name, n + 1, ResidentKB(), InUseKB(), seconds);
                 std::fflush(stdout);
             }
         }
         // Taken before the clean-up below, which builds programs of its own.
         rssEnd = ResidentKB();
+        heapEnd = InUseKB();
         frame.Release();
         // Mesa keeps a reference to the last program bound for a stage until
         // that stage gets another: a vertex program alone, bound and unbound,
@@ -401,6 +420,9 @@ bool Soak(const BackEnd& backEnd, const Options& options)
                 "the end (%+ld KB since warm-up) %s\n",
                 backEnd.name, rssStart, rssWarm, options.warmup, rssEnd, growth,
                 flat ? "flat" : "GROWING");
+    std::printf("%s: allocated %ld KB at start, %ld KB after warm-up, %ld KB at the end (%+ld KB "
+                "since warm-up)\n",
+                backEnd.name, heapStart, heapWarm, heapEnd, heapEnd - heapWarm);
     std::printf("%s: GL objects alive %s before, %s after the first frame, %s after the last: %s\n",
                 backEnd.name, Describe(before).c_str(), Describe(afterFirst).c_str(),
                 Describe(after).c_str(),
@@ -413,6 +435,14 @@ bool Soak(const BackEnd& backEnd, const Options& options)
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // glibc's default threshold, held: left to itself glibc raises it after
+    // the first large free, and large blocks made and freed every frame
+    // (decoded images, shader compiles) then stay in the heap, whose top
+    // rises with fragmentation by a megabyte or two at no set frame, which
+    // resident memory shows as growth with nothing leaked.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     Options options;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
