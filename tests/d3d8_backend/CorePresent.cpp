@@ -3,16 +3,16 @@
 #include <d3d9.h>
 #include <VornD3D/Face8.h>
 
-bool CorePresentation(IDirect3DDevice8* device, unsigned* interval, int* windowed)
+#include "Presentation.h"
+
+VornTest::Presentation CorePresentation(IDirect3DDevice8* device)
 {
     IDirect3DSwapChain9* chain = nullptr;
     IDirect3DDevice9* core = vorn_d3d::CoreDevice(device);
     if (!core || FAILED(core->GetSwapChain(0, &chain)))
-        return false;
+        return {};
     D3DPRESENT_PARAMETERS p = {};
     chain->GetPresentParameters(&p);
     chain->Release();
-    *interval = p.PresentationInterval;
-    *windowed = p.Windowed;
-    return true;
+    return VornTest::PresentationOf(p);
 }

@@ -1,0 +1,33 @@
+// The Direct3D 8 renderer's device, frame and transforms: the cases both
+// Direct3D back-ends share, then what Direct3D 8 does differently.
+#include "Backend8.h"
+
+#include "DeviceCases.inc"
+
+namespace {
+
+class Direct3D8Presentation : public VornTest::WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        Vorn::Platform::SetMessageBoxEcho(false);
+    }
+    void TearDown() override
+    {
+        Vorn::Platform::SetMessageBoxEcho(true);
+        WindowTest::TearDown();
+    }
+};
+
+TEST_F(Direct3D8Presentation, FullScreenTakesTheDefaultInterval)
+{
+    Direct3D8 dx;
+    ASSERT_EQ(dx.Create(window, 800, 600, 1, 32), 0);
+    const VornTest::Presentation p = CorePresentation(dx.device);
+    EXPECT_EQ(p.interval, unsigned(D3DPRESENT_INTERVAL_DEFAULT));
+    EXPECT_EQ(p.windowed, FALSE);
+    dx.Delete();
+}
+
+} // namespace
