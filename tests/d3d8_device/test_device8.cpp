@@ -2,8 +2,7 @@
 // read back through its own API (GetBackBuffer, CreateImageSurface, CopyRects).
 #include <d3d8.h>
 
-#include <Vorn/Platform.h>
-#include <gtest/gtest.h>
+#include <VornTest/FaceDeviceTest.h>
 
 #include <cstring>
 #include <vector>
@@ -16,87 +15,53 @@ struct Vertex {
 };
 constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
-class Device8Test : public ::testing::Test {
-protected:
-    static constexpr int kWidth = 64;
-    static constexpr int kHeight = 48;
-
-    void SetUp() override {
-        window = Vorn::Platform::CreateAppWindow("d3d8 device", kWidth, kHeight);
-        ASSERT_NE(window, nullptr);
-        d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-    }
-
-    void TearDown() override {
-        if (device) {
-            EXPECT_EQ(device->Release(), 0u);
-        }
-        if (d3d) {
-            EXPECT_EQ(d3d->Release(), 0u);
-        }
-        if (window) Vorn::Platform::DestroyAppWindow(window);
-    }
-
-    D3DPRESENT_PARAMETERS Params() {
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.hDeviceWindow = window;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        return pp;
-    }
-
-    void Create() {
-        D3DPRESENT_PARAMETERS pp = Params();
-        ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                    &pp, &device),
-                  D3D_OK);
-        ASSERT_NE(device, nullptr);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    }
+// What the shared device fixture needs of the Direct3D 8 face.
+struct Face8 {
+    using Direct3D = IDirect3D8;
+    using Device = IDirect3DDevice8;
+    using Parameters = D3DPRESENT_PARAMETERS;
+    static constexpr const char* kWindowTitle = "d3d8 device";
+    static IDirect3D8* Create() { return Direct3DCreate8(D3D_SDK_VERSION); }
+    // A windowed Direct3D 8 device presents at once and must leave the
+    // full-screen interval at its default.
+    static void PresentWithoutWaiting(D3DPRESENT_PARAMETERS&) {}
 
     // The back buffer, copied into an image surface with CopyRects.
-    std::vector<DWORD> Read() {
-        std::vector<DWORD> pixels;
-        IDirect3DSurface8* back = nullptr;
-        EXPECT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-        if (!back) return pixels;
-        IDirect3DSurface8* image = nullptr;
-        EXPECT_EQ(device->CreateImageSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, &image), D3D_OK);
-        EXPECT_EQ(device->CopyRects(back, nullptr, 0, image, nullptr), D3D_OK);
-        pixels = Pixels(image);
-        image->Release();
-        back->Release();
-        return pixels;
-    }
-
-    static std::vector<DWORD> Pixels(IDirect3DSurface8* surface) {
-        D3DSURFACE_DESC desc;
-        surface->GetDesc(&desc);
-        std::vector<DWORD> pixels(desc.Width * desc.Height);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (UINT y = 0; y < desc.Height; ++y)
-            std::memcpy(&pixels[y * desc.Width], static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch,
-                        desc.Width * 4);
-        surface->UnlockRect();
-        return pixels;
-    }
-
-    static DWORD At(const std::vector<DWORD>& p, int x, int y, int width = kWidth) {
-        return p[static_cast<size_t>(y) * width + x] & 0x00FFFFFF;
-    }
-
-    HWND window = nullptr;
-    IDirect3D8* d3d = nullptr;
-    IDirect3DDevice8* device = nullptr;
+    static std::vector<DWORD> Read(IDirect3DDevice8* device, int width, int height);
+    static std::vector<DWORD> Pixels(IDirect3DSurface8* surface);
 };
+
+class Device8Test : public VornTest::FaceDeviceTest<Face8> {
+protected:
+    static std::vector<DWORD> Pixels(IDirect3DSurface8* surface) { return Face8::Pixels(surface); }
+};
+
+std::vector<DWORD> Face8::Read(IDirect3DDevice8* device, int width, int height) {
+    std::vector<DWORD> pixels;
+    IDirect3DSurface8* back = nullptr;
+    EXPECT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    if (!back) return pixels;
+    IDirect3DSurface8* image = nullptr;
+    EXPECT_EQ(device->CreateImageSurface(width, height, D3DFMT_X8R8G8B8, &image), D3D_OK);
+    EXPECT_EQ(device->CopyRects(back, nullptr, 0, image, nullptr), D3D_OK);
+    pixels = Pixels(image);
+    image->Release();
+    back->Release();
+    return pixels;
+}
+
+std::vector<DWORD> Face8::Pixels(IDirect3DSurface8* surface) {
+    D3DSURFACE_DESC desc;
+    surface->GetDesc(&desc);
+    std::vector<DWORD> pixels(desc.Width * desc.Height);
+    D3DLOCKED_RECT locked;
+    EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (UINT y = 0; y < desc.Height; ++y)
+        std::memcpy(&pixels[y * desc.Width], static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch,
+                    desc.Width * 4);
+    surface->UnlockRect();
+    return pixels;
+}
 
 TEST_F(Device8Test, CreationTakesTheDirect3D8Parameters) {
     EXPECT_EQ(Direct3DCreate8(32), nullptr);
