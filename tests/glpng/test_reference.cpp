@@ -133,32 +133,35 @@ std::string Describe(const PngRecipe& r, const char* filter, int trans, const ch
 {
     std::ostringstream s;
     s << "type " << r.colorType << " depth " << r.depth << " " << r.width << "x" << r.height
-      << " filter " << filter << (trans == PNG_SOLID ? " solid" : " alpha")
+      << " filter " << filter << (r.interlace ? " interlaced" : "")
+      << (trans == PNG_SOLID ? " solid" : " alpha")
       << (r.hasTransColor || !r.paletteAlpha.empty() ? " tRNS" : "") << " gamma " << r.gamma
       << (r.srgb ? " sRGB" : "") << " " << extra;
     return s.str();
 }
 
-TEST(DecodePngAgainstLibpng, EveryKindFilterAndTransparency)
+TEST(DecodePngAgainstLibpng, EveryKindFilterTransparencyAndInterlace)
 {
     unsetenv("VIEWING_GAMMA");
     unsigned seed = 1;
     for (const Kind& kind : kKinds)
         for (const auto& filter : kFilters)
             for (bool transparent : {false, true})
-                for (unsigned width : {1u, 7u, 37u}) {
-                    PngRecipe r = Picture(width, 9, kind.colorType, kind.depth, ++seed);
-                    if (kind.colorType == PNG_COLOR_TYPE_PALETTE)
-                        AddPalette(r, transparent);
-                    else if (transparent && !(kind.colorType & PNG_COLOR_MASK_ALPHA))
-                        AddTransColour(r);
-                    else if (transparent)
-                        continue; // alpha files carry no tRNS
-                    r.filters = filter.mask;
-                    const Bytes bytes = EncodePng(r);
-                    for (int trans : {PNG_ALPHA, PNG_SOLID})
-                        ExpectSameAsLibpng(bytes, trans, Describe(r, filter.name, trans, ""));
-                }
+                for (unsigned width : {1u, 7u, 37u})
+                    for (bool interlaced : {false, true}) {
+                        PngRecipe r = Picture(width, 9, kind.colorType, kind.depth, ++seed);
+                        r.interlace = interlaced;
+                        if (kind.colorType == PNG_COLOR_TYPE_PALETTE)
+                            AddPalette(r, transparent);
+                        else if (transparent && !(kind.colorType & PNG_COLOR_MASK_ALPHA))
+                            AddTransColour(r);
+                        else if (transparent)
+                            continue; // alpha files carry no tRNS
+                        r.filters = filter.mask;
+                        const Bytes bytes = EncodePng(r);
+                        for (int trans : {PNG_ALPHA, PNG_SOLID})
+                            ExpectSameAsLibpng(bytes, trans, Describe(r, filter.name, trans, ""));
+                    }
 }
 
 TEST(DecodePngAgainstLibpng, GammaChunksAndViewingGamma)

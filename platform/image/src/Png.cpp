@@ -1,5 +1,5 @@
 // PNG bytes to 8-bit RGB or RGBA pixels. libpng reads the chunks before the
-// image data; the rows of the common files (not interlaced, no 16-bit gamma)
+// image data; the rows (of any file but a 16-bit one with gamma to correct)
 // are then inflated in one call by libdeflate and unfiltered and converted
 // here, to the same bytes libpng's transforms give. Whatever that path does
 // not take as it is (damaged or odd data, a checksum off, an early end) goes
@@ -180,7 +180,7 @@ bool FastRows(Decoder* d, Decoded& out, const Options& options)
     png_uint_32 w = 0, h = 0;
     int fileDepth = 0, fileColorType = 0, interlace = 0;
     if (!png_get_IHDR(d->png, d->info, &w, &h, &fileDepth, &fileColorType, &interlace, nullptr, nullptr) ||
-        interlace != PNG_INTERLACE_NONE)
+        (interlace != PNG_INTERLACE_NONE && interlace != PNG_INTERLACE_ADAM7))
         return false;
     // Copies whose address is not taken, so the loops keep them in registers.
     const size_t width = w, height = h;
@@ -285,19 +285,33 @@ bool FastRows(Decoder* d, Decoded& out, const Options& options)
         }
     }
 
-    const size_t rowBytes = (width * samples * depth + 7) / 8;
-    const size_t stride = rowBytes + 1;
+    // The passes of the image data: the whole image, or Adam7's seven
+    // (x0, y0, step x, step y), of which the empty ones store nothing.
+    struct Pass {
+        size_t x0, y0, dx, dy, w, h;
+    };
+    static const size_t adam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                       {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    const bool interlaced = interlace == PNG_INTERLACE_ADAM7;
+    Pass passes[7];
+    size_t passCount = 0, rawSize = 0, widest = 0;
+    for (size_t i = 0; i < (interlaced ? 7u : 1u); ++i) {
+        Pass p = {0, 0, 1, 1, width, height};
+        if (interlaced) {
+            p = {adam7[i][0], adam7[i][1], adam7[i][2], adam7[i][3], 0, 0};
+            p.w = width > p.x0 ? (width - p.x0 + p.dx - 1) / p.dx : 0;
+            p.h = height > p.y0 ? (height - p.y0 + p.dy - 1) / p.dy : 0;
+        }
+        if (p.w == 0 || p.h == 0)
+            continue;
+        passes[passCount++] = p;
+        rawSize += ((p.w * samples * depth + 7) / 8 + 1) * p.h;
+        widest = std::max(widest, p.w);
+    }
     const size_t bpp = std::max<size_t>(1, size_t(samples) * depth / 8);
-    const size_t rawSize = stride * height;
-    const size_t outRow = size_t(width) * channels;
+    const size_t outRow = width * channels;
     const size_t outSize = outRow * height;
 
-    // One buffer holds the inflated rows and the result. Rows laid out as the
-    // result wants them are unfiltered in place, each moving left over its
-    // filter bytes. Others are inflated at the end of the buffer (or at its
-    // start when the result is the smaller) and each row is unfiltered into a
-    // row of its own before it is converted: a result row never reaches the
-    // inflated rows still to read. Padded: the filters read a little past a row.
     // zlib refuses a distance past the window its header declares; one
     // call to libdeflate would not, so such streams stay libpng's.
     if (idatSize < 2)
@@ -306,15 +320,26 @@ bool FastRows(Decoder* d, Decoded& out, const Options& options)
     if (window < 32768 && window < rawSize)
         return false;
 
-    // (Not with gamma: the next row is reconstructed from this one as stored.)
-    const bool direct = depth == 8 && !key.on && !gammaOn &&
+    // One buffer holds the inflated rows and the result. Rows laid out as the
+    // result wants them are unfiltered in place, each moving left over its
+    // filter bytes (not with gamma: the next row is reconstructed from this
+    // one as stored). Others are inflated at the end of the buffer (or at its
+    // start when the result is the smaller) and each row is unfiltered into a
+    // row of its own before it is converted: a result row never reaches the
+    // inflated rows still to read. Interlaced rows are inflated after the
+    // result, whose rows they reach in any order. Padded: the filters read a
+    // little past a row.
+    const bool direct = !interlaced && depth == 8 && !key.on && !gammaOn &&
                         ((colorType == PNG_COLOR_TYPE_RGB && channels == 3) ||
                          (colorType == PNG_COLOR_TYPE_RGB_ALPHA && channels == 4));
-    const size_t spare = (rawSize > outSize ? rawSize - outSize : 0) + kPadding;
+    const size_t spare =
+        (interlaced ? rawSize : rawSize > outSize ? rawSize - outSize : 0) + kPadding;
     if (Allocate(out, width, height, channels, 0, spare) != Result::Ok)
         return false;
     uint8_t* const pixels = out.data.data();
-    uint8_t* const raw = direct || rawSize > outSize ? pixels : pixels + (outSize - rawSize);
+    uint8_t* const raw = interlaced                       ? pixels + outSize
+                         : direct || rawSize > outSize ? pixels
+                                                       : pixels + (outSize - rawSize);
     {
         std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(libdeflate_alloc_decompressor());
         // Exactly the rows: a stream that ends early or runs on, or whose
@@ -328,50 +353,42 @@ bool FastRows(Decoder* d, Decoded& out, const Options& options)
     std::unique_ptr<uint8_t[]> rows;
     uint8_t* line[2] = {nullptr, nullptr};
     uint8_t* eight = nullptr;
+    uint8_t* passRow = nullptr;
     if (!direct) {
-        // this row and the one above, then the 8-bit samples
-        rows.reset(new (std::nothrow) uint8_t[2 * (rowBytes + kPadding) + size_t(width) * samples]);
+        // this row and the one above, the 8-bit samples, a pass's pixels
+        const size_t lineBytes = (widest * samples * depth + 7) / 8 + kPadding;
+        rows.reset(new (std::nothrow) uint8_t[2 * lineBytes + widest * samples + widest * channels]);
         if (!rows)
             return false;
         line[0] = rows.get();
-        line[1] = line[0] + rowBytes + kPadding;
-        eight = line[1] + rowBytes + kPadding;
+        line[1] = line[0] + lineBytes;
+        eight = line[1] + lineBytes;
+        passRow = eight + widest * samples;
     }
 
-    const uint8_t* prior = nullptr;
-    for (size_t y = 0; y < height; ++y) {
-        const uint8_t* in = raw + size_t(y) * stride;
-        const int type = in[0];
-        if (type > 4)
-            return false;
-        uint8_t* dst = pixels + size_t(y) * outRow;
-        uint8_t* recon = direct ? dst : line[y & 1];
-        Unfilter(type, in + 1, recon, prior, rowBytes, bpp);
-        prior = recon;
-
-        if (direct)
-            continue;
+    // One reconstructed row of `count` pixels into dst, as the result wants it.
+    auto convert = [&](const uint8_t* recon, uint8_t* dst, size_t count) {
         if (palette) {
             if (depth == 8 && channels == 4) {
-                for (size_t x = 0; x < width; ++x)
+                for (size_t x = 0; x < count; ++x)
                     std::memcpy(dst + 4 * x, lut[recon[x]], 4);
             } else if (depth == 8) {
                 // four bytes a pixel, the fourth overwritten by the next one
                 size_t x = 0;
-                for (; x + 1 < width; ++x)
+                for (; x + 1 < count; ++x)
                     std::memcpy(dst + 3 * x, lut[recon[x]], 4);
                 std::memcpy(dst + 3 * x, lut[recon[x]], 3);
             } else {
                 const int perByte = 8 / depth, mask = (1 << depth) - 1;
-                for (size_t x = 0; x < width; ++x) {
+                for (size_t x = 0; x < count; ++x) {
                     const int index = (recon[x / perByte] >> (8 - depth - int(x % perByte) * depth)) & mask;
                     std::memcpy(dst + channels * x, lut[index], channels);
                 }
             }
-            continue;
+            return;
         }
-        EightBit(recon, eight, size_t(width) * samples, depth, grey);
-        for (size_t x = 0; x < width; ++x) {
+        EightBit(recon, eight, count * samples, depth, grey);
+        for (size_t x = 0; x < count; ++x) {
             const uint8_t* p = eight + x * samples;
             uint8_t* o = dst + x * channels;
             if (grey) {
@@ -384,6 +401,31 @@ bool FastRows(Decoder* d, Decoded& out, const Options& options)
             if (channels == 4)
                 o[3] = fileAlpha ? p[samples - 1]
                                  : (IsTransparent(recon, x, samples, depth, key) ? 0 : 255);
+        }
+    };
+
+    const uint8_t* in = raw;
+    for (size_t i = 0; i < passCount; ++i) {
+        const Pass& p = passes[i];
+        const size_t rowBytes = (p.w * samples * depth + 7) / 8;
+        const uint8_t* prior = nullptr; // each pass starts over
+        for (size_t j = 0; j < p.h; ++j, in += rowBytes + 1) {
+            const int type = in[0];
+            if (type > 4)
+                return false;
+            uint8_t* dst = pixels + (p.y0 + j * p.dy) * outRow;
+            uint8_t* recon = direct ? dst : line[j & 1];
+            Unfilter(type, in + 1, recon, prior, rowBytes, bpp);
+            prior = recon;
+            if (direct)
+                continue;
+            if (!interlaced) {
+                convert(recon, dst, p.w);
+                continue;
+            }
+            convert(recon, passRow, p.w);
+            for (size_t x = 0; x < p.w; ++x)
+                std::memcpy(dst + (p.x0 + x * p.dx) * channels, passRow + x * channels, channels);
         }
     }
     if (!out.data.resize(outSize))
