@@ -1,7 +1,7 @@
-// A PNG decoded by libpng alone with the transforms pngDecode is defined by:
-// palette and grey to RGB, tRNS to alpha, 16 bits scaled to 8, alpha dropped
-// on request, and a gAMA chunk corrected for a display gamma of 2.2, or
-// 2.2 / VIEWING_GAMMA. What the tests and the fuzzer hold our decoder to.
+// A PNG decoded by libpng alone with the settings and transforms pngDecode is
+// defined by: palette and grey to RGB, tRNS to alpha, 16 bits scaled to 8,
+// alpha dropped on request, and a gAMA chunk corrected for a display gamma of
+// 2.2, or 2.2 / VIEWING_GAMMA. What the tests and the fuzzer hold our decoder to.
 #pragma once
 #include <png.h>
 
@@ -51,6 +51,12 @@ inline bool ReferenceDecode(PngReferenceState* s, bool dropAlpha)
         std::memcpy(out, st->data + st->at, n);
         st->at += n;
     });
+    // The chunks the decoder skips unread, and its bound on a chunk, here too:
+    // a file that only a skipped chunk spoils is good to both.
+    static const png_byte ignored[] =
+        "tEXt\0zTXt\0iTXt\0sPLT\0hIST\0pHYs\0bKGD\0sBIT\0tIME\0oFFs\0pCAL\0sCAL\0eXIf";
+    png_set_keep_unknown_chunks(s->png, PNG_HANDLE_CHUNK_NEVER, ignored, 13);
+    png_set_chunk_malloc_max(s->png, 8000000);
     png_read_info(s->png, s->info);
     const int colorType = png_get_color_type(s->png, s->info);
     const int depth = png_get_bit_depth(s->png, s->info);
