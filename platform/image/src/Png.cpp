@@ -124,9 +124,9 @@ struct FreeBytes {
 };
 using Bytes = std::unique_ptr<uint8_t, FreeBytes>;
 
-// The file's samples of one row as 8-bit values, `samples` a pixel, into
-// `row`: sub-byte grey scaled up, palette indices kept, 16-bit scaled down
-// with libpng's rounding.
+// `count` samples of a reconstructed row as 8-bit values into `row`: 16-bit
+// ones scaled down with libpng's rounding, sub-byte ones scaled up to 0..255
+// when `scale` (grey) and kept as they are otherwise.
 void EightBit(const uint8_t* raw, uint8_t* row, size_t count, int depth, bool scale)
 {
     if (depth == 8) {
@@ -147,13 +147,14 @@ void EightBit(const uint8_t* raw, uint8_t* row, size_t count, int depth, bool sc
     }
 }
 
-// Whether sample set i of a 16-bit or 8-bit-or-less row equals the tRNS
-// colour (compared as libpng does: at the file's depth, masked to it).
+// The tRNS colour of a grey or RGB file, masked to the file's depth.
 struct TransKey {
     bool on = false;
     unsigned value[3] = {0, 0, 0};
 };
 
+// Whether pixel `pixel` of a reconstructed row equals the tRNS colour,
+// compared as libpng does: at the file's depth, before any scaling.
 bool IsTransparent(const uint8_t* raw, size_t pixel, int samples, int depth, const TransKey& key)
 {
     for (int s = 0; s < samples; ++s) {
