@@ -75,11 +75,6 @@ double displayGamma()
 
 // ---- the rows without libpng ----
 
-uint32_t BigEndian32(const uint8_t* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
 // A gamma given as a double, the way png_set_gamma reads it: below 128 it is
 // scaled by 100000, from 128 on it is taken as scaled already.
 bool FixedGamma(double g, long long& fixed)
@@ -255,11 +250,11 @@ bool FastRows(Decoder* d, Decoded& out, const Options& options)
         size_t pos = d->offset - 8, total = 0, chunks = 0;
         const uint8_t* first = d->data + d->offset;
         while (d->size - pos >= 8 && std::memcmp(d->data + pos + 4, "IDAT", 4) == 0) {
-            const uint32_t length = BigEndian32(d->data + pos);
+            const uint32_t length = BE32(d->data + pos);
             if (length > 0x7FFFFFFFu || d->size - pos - 8 < size_t(length) + 4)
                 return false;
             const uint32_t crc = libdeflate_crc32(0, d->data + pos + 4, size_t(length) + 4);
-            if (crc != BigEndian32(d->data + pos + 8 + length))
+            if (crc != BE32(d->data + pos + 8 + length))
                 return false;
             total += length;
             ++chunks;
@@ -276,7 +271,7 @@ bool FastRows(Decoder* d, Decoded& out, const Options& options)
                 return false;
             size_t at = 0;
             for (pos = d->offset - 8; at < total;) {
-                const uint32_t length = BigEndian32(d->data + pos);
+                const uint32_t length = BE32(d->data + pos);
                 std::memcpy(joined.get() + at, d->data + pos + 8, length);
                 at += length;
                 pos += size_t(length) + 12;
