@@ -7,7 +7,10 @@
 # Seeds come from fuzz/*/seeds/<name>/ (the images' made by vorn_image_seeds)
 # and tests/cg/corpus/, dictionaries from fuzz/*/<name>.dict. Corpora grow in
 # build-fuzz/corpus/<harness>/, findings land in build-fuzz/findings/<harness>/.
-# The table is also written to build-fuzz/fuzz-summary.md.
+# The table is also written to build-fuzz/fuzz-summary.md. VORN_FUZZ_SEED sets
+# libFuzzer's random seed (default: one of its own, printed in each log).
+# Every finding is also copied into fuzz/regressions/<harness>/, which the test
+# suite replays on every run: commit it with the fix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-1000000}
@@ -63,6 +66,7 @@ run_one() {
   start=$(date +%s.%N)
   local limit=()
   [ -n "${VORN_FUZZ_MAX_SECONDS:-}" ] && limit=(-max_total_time="$VORN_FUZZ_MAX_SECONDS")
+  [ -n "${VORN_FUZZ_SEED:-}" ] && limit+=(-seed="$VORN_FUZZ_SEED")
   (cd "$build" && "bin/$h" -runs="$runs" "${limit[@]}" -rss_limit_mb=2048 -max_len="$maxlen" -timeout=60 \
       -print_final_stats=1 -artifact_prefix="findings/$h/" "${dict[@]}" "corpus/$h" "${seeds[@]}") \
       >"$log" 2>&1 || status=$?
@@ -80,6 +84,10 @@ run_one() {
   echo "| $h | $executed | $speed | ${cov:-0} | ${ft:-0} | $corpus_size | $found |" >"$build/findings/$h.row"
   echo "== $h: executions $executed, $speed exec/s, coverage ${cov:-0} edges (${ft:-0} features), corpus $corpus_size, findings $found"
   if [ "$found" -ne 0 ]; then
+    mkdir -p "fuzz/regressions/$h"
+    for f in "$findings"/*; do
+      [ -f "$f" ] && cp "$f" "fuzz/regressions/$h/$(basename "$f")"
+    done
     grep -E 'ERROR|SUMMARY|Test unit written' "$log" | head -5 | sed 's/^/   /'
   fi
 }

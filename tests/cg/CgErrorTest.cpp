@@ -101,6 +101,8 @@ const ErrorCase kCases[] = {
      "redefinition of \"a\"", Stage::Fragment},
     {"LocalSampler", "struct M { sampler2D s; };\nfloat4 main(uniform M m) : COLOR {\n  M copy = m;\n  return 0;\n}", 3,
      "local variables cannot hold samplers", Stage::Fragment},
+    {"UnterminatedGeometryFunction", "float4 main() : COLOR { return 1; }\nLINE f(", 2,
+     "unterminated geometry function \"f\"", Stage::Fragment},
     {"MatrixTimesVectorNeedsMul", "float4 main(uniform float4x4 m) : COLOR {\n  float4 v = 1;\n  return m * v;\n}", 3,
      "invalid operands \"float4x4\" and \"float4\"", Stage::Fragment},
 };

@@ -43,12 +43,14 @@ public:
     }
     bool Data(const uint8_t*& data, size_t& size, bool& present)
     {
+        // Set before anything can fail: callers read them on either path.
+        present = false;
+        size = 0;
+        data = nullptr;
         uint64_t n;
         if (!Varint(n))
             return false;
         present = n != 0;
-        size = 0;
-        data = nullptr;
         if (!present)
             return true;
         if (n - 1 > uint64_t(end_ - p_))
@@ -121,9 +123,9 @@ bool Decode(uint8_t op, const uint8_t* payload, size_t size, TraceCall& c, std::
                 ok = d.Varint(v);
                 c.result = UnZigZag(v);
             } else if (*s == 'd') {
-                const uint8_t* data;
-                size_t n;
-                bool present;
+                const uint8_t* data = nullptr;
+                size_t n = 0;
+                bool present = false;
                 ok = d.Data(data, n, present);
                 if (ok && present && n != 64)
                     ok = d.Fail("has a matrix that is not 16 floats");

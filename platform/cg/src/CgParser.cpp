@@ -109,6 +109,10 @@ void Parser::expect(const char* p) {
 
 void Parser::fail(const std::string& what) { failAt(peek().loc, what); }
 
+void Parser::Progress::check() {
+    if (p.pos_ == at) p.fail("no progress");
+}
+
 void Parser::failAt(SourceLoc loc, const std::string& what) {
     const Token& t = peek();
     std::string msg = "syntax error";
@@ -294,7 +298,11 @@ void Parser::skipAnnotation() {
 
 bool Parser::parse(TranslationUnit& unit) {
     try {
-        while (peek().kind != Tok::End) parseTopLevel(unit);
+        while (peek().kind != Tok::End) {
+            Progress step(*this);
+            parseTopLevel(unit);
+            step.check();
+        }
         return true;
     } catch (const SyntaxError&) {
         return false;
@@ -310,6 +318,7 @@ StructDecl* Parser::parseStruct(TranslationUnit& unit, const std::string& anonym
     StructDecl* raw = sd.get();
     expect("{");
     while (!accept("}")) {
+        Progress step(*this);
         VarDecl quals;
         while (isQualifier()) next();
         Type t = parseType();
@@ -325,6 +334,7 @@ StructDecl* Parser::parseStruct(TranslationUnit& unit, const std::string& anonym
             raw->members.push_back(std::move(m));
         }
         expect(";");
+        step.check();
     }
     if (raw->members.empty()) failAt(loc, "empty struct");
     structs_[raw->name] = raw;
@@ -359,6 +369,9 @@ bool Parser::skipOtherStage(TranslationUnit& unit) {
     }
     if (kind.empty() || name.empty()) return false;
     SourceLoc loc = first.loc;
+    // Nothing ends the declaration: skipping nothing would leave us here for ever.
+    if (end == 0)
+        failAt(loc, "unterminated " + kind + " function \"" + name + "\"");
     pos_ += end;
     if (accept("{")) {
         int depth = 1;
@@ -528,7 +541,9 @@ ExprPtr Parser::parseInitializer() {
     DepthGuard g(*this);
     auto list = std::make_unique<Expr>(Expr::InitList, next().loc);
     while (!isPunct("}")) {
+        Progress step(*this);
         list->kids.push_back(parseInitializer());
+        step.check();
         if (!accept(",")) break;
     }
     expect("}");
@@ -541,7 +556,9 @@ StmtPtr Parser::parseBlock() {
     expect("{");
     while (!accept("}")) {
         if (peek().kind == Tok::End) fail("missing '}'");
+        Progress step(*this);
         b->stmts.push_back(parseStatement());
+        step.check();
     }
     return b;
 }

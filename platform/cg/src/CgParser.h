@@ -62,6 +62,15 @@ private:
     // Records the height of a finished node; refuses trees too deep to walk safely.
     ExprPtr measured(ExprPtr e);
 
+    // Every parsing loop takes a token each turn or stops with an error, so no
+    // input can keep the parser in place.
+    struct Progress {
+        Parser& p;
+        size_t at;
+        explicit Progress(Parser& parser) : p(parser), at(parser.pos_) {}
+        void check();
+    };
+
     struct DepthGuard {
         Parser& p;
         explicit DepthGuard(Parser& parser);
