@@ -14,6 +14,13 @@ using ThisBaseTexture = IDirect3DBaseTexture8;
 using ThisD3DLight = D3DLIGHT8;
 using ThisD3DMaterial = D3DMATERIAL8;
 using ThisD3DCaps = D3DCAPS8;
+using ThisVertexBuffers = VertexBufferDX8;
+using ThisIndexBuffers = IndexBufferDX8;
+using ThisTextures = TextureDX8;
+using ThisText = TextDX8;
+using ThisD3DVertexBuffer = IDirect3DVertexBuffer8;
+using ThisD3DIndexBuffer = IDirect3DIndexBuffer8;
+using ThisD3DTexture = IDirect3DTexture8;
 
 constexpr const char kErrorTitle[] = "Erreur DX8";
 constexpr const char kCgTitle[] = "CG D3D8";

@@ -14,7 +14,8 @@ VornCgD3D8::VornCgD3D8()
 
 VornCgD3D8::~VornCgD3D8() { ReportLiveCells(programCount, paramCount); }
 
-void VornCgD3D8::RebindVertexProgram()
+void VornCgD3D8::RebindVertexProgram(DWORD format)
 {
+    streamFormat = format;
     if (boundVertex) cgD3D8BindProgram(boundVertex);
 }

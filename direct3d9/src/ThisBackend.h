@@ -14,6 +14,13 @@ using ThisBaseTexture = IDirect3DBaseTexture9;
 using ThisD3DLight = D3DLIGHT9;
 using ThisD3DMaterial = D3DMATERIAL9;
 using ThisD3DCaps = D3DCAPS9;
+using ThisVertexBuffers = VertexBufferDX9;
+using ThisIndexBuffers = IndexBufferDX9;
+using ThisTextures = TextureDX9;
+using ThisText = TextDX9;
+using ThisD3DVertexBuffer = IDirect3DVertexBuffer9;
+using ThisD3DIndexBuffer = IDirect3DIndexBuffer9;
+using ThisD3DTexture = IDirect3DTexture9;
 
 constexpr const char kErrorTitle[] = "Erreur DX9";
 constexpr const char kCgTitle[] = "CG D3D9";

@@ -8,9 +8,11 @@
 //  1. CreateText(file, glyphCount, firstChar, device) after the renderer's
 //     Create: the sprite, and the image in the default pool.
 //  2. Write(text, x, y, device) between BeginDraw and EndDraw, in back-buffer
-//     pixels from the top left. The glyphs are drawn unlit with the device's
-//     current states: set blending or alpha test for the font's alpha. A line
-//     feed moves down one line and keeps x.
+//     pixels from the top left. The Direct3D 8 sprite draws with states of
+//     its own, not the application's: alpha blending on the font's alpha,
+//     alpha test, no depth test, no culling, no lighting or fog, linear
+//     filtering, texture times white; it puts the device's states back when
+//     it ends. A line feed moves down one line and keeps x.
 //  3. Release() before a second CreateText and before the renderer's Delete.
 class TextDX8 {
 public:

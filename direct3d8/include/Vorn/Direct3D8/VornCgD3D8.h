@@ -31,8 +31,9 @@ public:
     void UnBindPS();
     void DestroyProgram(void* program);
     // SetVertexShader with a vertex format replaces a bound vertex program in
-    // Direct3D 8: the renderer binds it again after choosing the format.
-    void RebindVertexProgram();
+    // Direct3D 8: the renderer binds it again after choosing the format, and
+    // UnBindVS goes back to that format (0 would leave no format at all).
+    void RebindVertexProgram(DWORD streamFormat);
 
     CGcontext context;
     CGprofile vertexProfile;
@@ -43,4 +44,5 @@ public:
     int programCount;
     int paramCount;
     CGprogram boundVertex = nullptr;
+    DWORD streamFormat = 0; // the current stream's fixed-function format
 };

@@ -1,11 +1,11 @@
 // The delete that the buffer and texture managers share: release the handle
 // once and lower the manager's count; null does nothing.
 #pragma once
-#include <d3d8.h>
 
-namespace VornDX8 {
+namespace {
 
-inline void DeleteHandle(int& liveCount, IUnknown* handle)
+template <class Interface>
+void DeleteHandle(int& liveCount, Interface* handle)
 {
     if (!handle)
         return;
@@ -13,4 +13,4 @@ inline void DeleteHandle(int& liveCount, IUnknown* handle)
     --liveCount;
 }
 
-} // namespace VornDX8
+} // namespace
