@@ -71,6 +71,57 @@ TEST_F(Direct3D8CgDrawTest, UnBindPSGoesBackToTheFixedColour)
     dx.ShaderDeleteContext();
 }
 
+// In Direct3D 8 the vertex shader slot holds either a program or the vertex
+// format: StreamSource chooses the format and binds the program again, and
+// UnBindVS goes back to fixed function on the stream's format, so the next
+// draw needs no StreamSource.
+TEST_F(Direct3D8CgDrawTest, VertexProgramBindRebindAndUnbind)
+{
+    // Pixels to clip space over the 64 x 64 back buffer, coloured by tint.
+    static const char kScreen[] = R"(
+struct Out { float4 pos : POSITION; float4 col : COLOR0; };
+Out main(float4 pos : POSITION, uniform float4 tint) {
+    Out o;
+    o.pos = float4(pos.x / 32 - 1, 1 - pos.y / 32, 0.5, 1);
+    o.col = tint;
+    return o;
+}
+)";
+    dx.ShaderCreateContext();
+    void* vs = Create(true, "screen.vs.cg", kScreen);
+    ASSERT_NE(vs, nullptr);
+    ASSERT_NE(*static_cast<CGprogram*>(vs), nullptr) << cgGetLastListing(dx.shaders.context);
+    dx.ShaderLoadProgram(vs);
+    void* tint = dx.ShaderCreateParam(vs, const_cast<char*>("tint"));
+    EXPECT_EQ(Centre(), 0x0000FFu); // the quad, fixed function, makes the stream
+
+    // Bound after the stream: drawn by the program.
+    dx.BeginDraw();
+    dx.ShaderBindVS(vs);
+    dx.ShaderSetParameter4fv(tint, green);
+    dx.DrawVertexBuffer(2, Vorn::PRIM_TRIANGLE_STRIP);
+    EXPECT_EQ(VornTest::ReadBackBuffer(dx.device).At(width / 2, height / 2) & 0xFFFFFF, 0x00FF00u);
+    dx.EndDraw();
+
+    // StreamSource sets the format, then binds the program again.
+    EXPECT_EQ(Centre(), 0x00FF00u);
+
+    // Unbound: the next draw, with no StreamSource between, is fixed function.
+    dx.BeginDraw();
+    dx.ShaderUnBindVS();
+    dx.DrawVertexBuffer(2, Vorn::PRIM_TRIANGLE_STRIP);
+    EXPECT_EQ(VornTest::ReadBackBuffer(dx.device).At(width / 2, height / 2) & 0xFFFFFF, 0x0000FFu);
+    dx.EndDraw();
+    DWORD handle = 0;
+    dx.device->GetVertexShader(&handle);
+    EXPECT_EQ(handle, DWORD(D3DFVF_XYZRHW | D3DFVF_DIFFUSE));
+
+    dx.ShaderDeleteParam(tint);
+    dx.ShaderDestroyProgram(vs);
+    dx.ShaderDeleteContext();
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(Direct3D8CgDrawTest, WithoutPixelShadersUnBindPSLeavesTheBoundProgram)
 {
     Vorn::Platform::SetFailure("PixelShaders", true);
