@@ -25,6 +25,9 @@ using ThisD3DTexture = IDirect3DTexture8;
 constexpr const char kErrorTitle[] = "Erreur DX8";
 constexpr const char kCgTitle[] = "CG D3D8";
 
+// Internal to each back-end, like everything these names lead to.
+namespace {
+
 struct ThisCgLayer {
     static HRESULT SetDevice(ThisDevice* device) { return cgD3D8SetDevice(device); }
     static CGprofile GetLatestVertexProfile() { return cgD3D8GetLatestVertexProfile(); }
@@ -39,3 +42,5 @@ struct ThisCgLayer {
     }
     static HRESULT SetTexture(CGparameter parameter, ThisBaseTexture* texture) { return cgD3D8SetTexture(parameter, texture); }
 };
+
+} // namespace

@@ -33,10 +33,13 @@ struct Layer {
     HRESULT lastError = D3D_OK;
 };
 
-Layer& layer() {
-    static Layer l;
-    return l;
-}
+// One layer's state for each face: the Direct3D 8 layer runs this one on its
+// own state, so a device set through one face never unloads the other's
+// programs.
+Layer layers[2];
+int current = 0;
+
+Layer& layer() { return layers[current]; }
 
 HRESULT fail(HRESULT hr) {
     layer().lastError = hr;
@@ -51,8 +54,10 @@ HRESULT ok() {
 bool isD3D9Profile(CGprofile p) { return p >= CG_PROFILE_VS_1_1 && p <= CG_PROFILE_PS_3_0; }
 
 Loaded* loadedOf(CgProgramRec* p) {
-    if (!p || !isD3D9Profile(p->profile) || !layer().loaded.count(p)) return nullptr;
-    return static_cast<Loaded*>(p->layerState.get());
+    if (!p || !isD3D9Profile(p->profile)) return nullptr;
+    for (const Layer& l : layers)
+        if (l.loaded.count(p)) return static_cast<Loaded*>(p->layerState.get());
+    return nullptr;
 }
 
 template <class Shader>
@@ -116,7 +121,7 @@ void unload(CgProgramRec* prog) {
         if (t.second) t.second->Release();
     if (d->vs) d->vs->Release();
     if (d->ps) d->ps->Release();
-    layer().loaded.erase(prog);
+    for (Layer& l : layers) l.loaded.erase(prog);
     prog->layerState.reset();
 }
 
@@ -177,6 +182,14 @@ HRESULT setMatrix(CgParameterRec* p, const D3DMATRIX& m) {
 }
 
 }  // namespace
+
+namespace vorn { namespace cg { namespace d3d {
+int selectLayer(int face) {
+    const int previous = current;
+    current = face;
+    return previous;
+}
+}}}  // namespace vorn::cg::d3d
 
 extern "C" {
 

@@ -40,6 +40,11 @@ Uniform uniformOf(const CgParameterRec* p, const std::map<const CgParameterRec*,
 // false when the parameter is not a matrix.
 bool setMatrixRows(CgParameterRec* p, const float (&rows)[4][4]);
 
+// The Direct3D 8 layer runs the Direct3D 9 one on state of its own: 1 makes
+// the calls that follow act on that state, 0 on the Direct3D 9 layer's.
+// Returns the face selected before.
+int selectLayer(int face);
+
 }}}  // namespace vorn::cg::d3d
 
 #endif

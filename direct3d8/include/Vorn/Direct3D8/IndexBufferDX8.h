@@ -1,10 +1,11 @@
 #pragma once
+#include <Vorn/Direct3D8/Export.h>
 #include <d3d8.h>
 
 // Index buffers of one Direct3D 8 renderer: the engine's 32-bit indices stored
 // as 16-bit ones (an index above 65535 wraps), in the default pool. A handle
 // is the IDirect3DIndexBuffer8 itself; the manager only counts the live ones.
-class IndexBufferDX8 {
+class VORN_DIRECT3D8_API IndexBufferDX8 {
 public:
     IndexBufferDX8();
     // Releases nothing; warns when buffers are still alive.

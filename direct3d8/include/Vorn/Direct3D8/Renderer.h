@@ -1,4 +1,5 @@
 #pragma once
+#include <Vorn/Direct3D8/Export.h>
 #include <Vorn/Engine3D.h>
 #include <Vorn/Direct3D8/IndexBufferDX8.h>
 #include <Vorn/Direct3D8/TextDX8.h>
@@ -19,7 +20,7 @@
 //  - ColorRGBA packs alpha, red, green, blue from the high byte down.
 //
 // Copies share one device: only one of them may call Delete.
-class Direct3D8 : public Vorn::Engine3D {
+class VORN_DIRECT3D8_API Direct3D8 : public Vorn::Engine3D {
 public:
     Direct3D8();
     Direct3D8(const Direct3D8& other);

@@ -1,4 +1,5 @@
 #pragma once
+#include <Vorn/Direct3D8/Export.h>
 #include <d3dx8.h>
 
 // Text of one Direct3D 8 renderer, drawn with a D3DX sprite from a font image:
@@ -14,7 +15,7 @@
 //     filtering, texture times white; it puts the device's states back when
 //     it ends. A line feed moves down one line and keeps x.
 //  3. Release() before a second CreateText and before the renderer's Delete.
-class TextDX8 {
+class VORN_DIRECT3D8_API TextDX8 {
 public:
     TextDX8();
     // Releases nothing: that is Release's job.

@@ -1,4 +1,5 @@
 #pragma once
+#include <Vorn/Direct3D8/Export.h>
 #include <d3d8.h>
 
 // Vertex buffers of one Direct3D 8 renderer. A handle is the
@@ -8,7 +9,7 @@
 //
 // Drawing: StreamSource(handle, stride, format) sets the FVF and stream 0,
 // then Draw, or DrawIndexed with an index buffer bound.
-class VertexBufferDX8 {
+class VORN_DIRECT3D8_API VertexBufferDX8 {
 public:
     VertexBufferDX8();
     // Releases nothing; warns when buffers are still alive.

@@ -1,11 +1,12 @@
 #pragma once
+#include <Vorn/Direct3D8/Export.h>
 #include <Cg/cg.h>
 #include <d3d8.h>
 
 // Cg vertex and pixel programs of one Direct3D 8 renderer, through the Cg
 // runtime's Direct3D 8 layer. Program and parameter handles are heap cells
 // holding one Cg object; null handles are ignored.
-class VornCgD3D8 {
+class VORN_DIRECT3D8_API VornCgD3D8 {
 public:
     VornCgD3D8();
     // Releases nothing; reports live programs and parameters.

@@ -1,10 +1,11 @@
 #pragma once
+#include <Vorn/Direct3D9/Export.h>
 #include <d3d9.h>
 
 // Index buffers of one Direct3D 9 renderer: the engine's 32-bit indices stored
 // as 16-bit ones (an index above 65535 wraps), in the default pool. A handle
 // is the IDirect3DIndexBuffer9 itself; the manager only counts the live ones.
-class IndexBufferDX9 {
+class VORN_DIRECT3D9_API IndexBufferDX9 {
 public:
     IndexBufferDX9();
     // Releases nothing; warns when buffers are still alive.

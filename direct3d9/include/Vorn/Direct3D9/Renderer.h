@@ -1,4 +1,5 @@
 #pragma once
+#include <Vorn/Direct3D9/Export.h>
 #include <Vorn/Engine3D.h>
 #include <Vorn/Direct3D9/IndexBufferDX9.h>
 #include <Vorn/Direct3D9/TextDX9.h>
@@ -19,7 +20,7 @@
 //  - ColorRGBA packs alpha, red, green, blue from the high byte down.
 //
 // Copies share one device: only one of them may call Delete.
-class Direct3D9 : public Vorn::Engine3D {
+class VORN_DIRECT3D9_API Direct3D9 : public Vorn::Engine3D {
 public:
     Direct3D9();
     Direct3D9(const Direct3D9& other);

@@ -1,4 +1,5 @@
 #pragma once
+#include <Vorn/Direct3D9/Export.h>
 #include <d3dx9.h>
 
 // Text of one Direct3D 9 renderer, drawn with a D3DX sprite from a font image:
@@ -12,7 +13,7 @@
 //     current states: set blending or alpha test for the font's alpha. A line
 //     feed moves down one line and keeps x.
 //  3. Release() before a second CreateText and before the renderer's Delete.
-class TextDX9 {
+class VORN_DIRECT3D9_API TextDX9 {
 public:
     TextDX9();
     // Releases nothing: that is Release's job.

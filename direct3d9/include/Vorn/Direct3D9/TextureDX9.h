@@ -1,4 +1,5 @@
 #pragma once
+#include <Vorn/Direct3D9/Export.h>
 #include <d3d9.h>
 
 // Textures of one Direct3D 9 renderer, loaded through D3DX from any file it
@@ -11,7 +12,7 @@
 //     texture), walking down from the last bound stage to 0, then staying at 0.
 //  4. Delete(handle) once per handle; live handles at destruction get one
 //     warning box.
-class TextureDX9 {
+class VORN_DIRECT3D9_API TextureDX9 {
 public:
     TextureDX9();
     // Releases nothing; warns when textures are still alive.

@@ -1,4 +1,5 @@
 #pragma once
+#include <Vorn/Direct3D9/Export.h>
 #include <d3d9.h>
 
 // Vertex buffers of one Direct3D 9 renderer. A handle is the
@@ -8,7 +9,7 @@
 //
 // Drawing: StreamSource(handle, stride, format) sets the FVF and stream 0,
 // then Draw, or DrawIndexed with an index buffer bound.
-class VertexBufferDX9 {
+class VORN_DIRECT3D9_API VertexBufferDX9 {
 public:
     VertexBufferDX9();
     // Releases nothing; warns when buffers are still alive.

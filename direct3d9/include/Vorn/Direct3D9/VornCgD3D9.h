@@ -1,11 +1,12 @@
 #pragma once
+#include <Vorn/Direct3D9/Export.h>
 #include <Cg/cg.h>
 #include <d3d9.h>
 
 // Cg vertex and pixel programs of one Direct3D 9 renderer, through the Cg
 // runtime's Direct3D 9 layer. Program and parameter handles are heap cells
 // holding one Cg object; null handles are ignored.
-class VornCgD3D9 {
+class VORN_DIRECT3D9_API VornCgD3D9 {
 public:
     VornCgD3D9();
     // Releases nothing; reports live programs and parameters.

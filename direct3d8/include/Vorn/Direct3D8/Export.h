@@ -1,0 +1,14 @@
+// Marks what the Direct3D 8 back-end library exports: its renderer and
+// manager classes. Everything else stays inside the library, so a process
+// that loads several back-ends gets each one's own code.
+#pragma once
+
+#if defined(_WIN32)
+#  if defined(VORN_DIRECT3D8_BUILD)
+#    define VORN_DIRECT3D8_API __declspec(dllexport)
+#  else
+#    define VORN_DIRECT3D8_API __declspec(dllimport)
+#  endif
+#else
+#  define VORN_DIRECT3D8_API __attribute__((visibility("default")))
+#endif
