@@ -361,3 +361,30 @@ TEST_F(Device8Test, CopyRectsAndFrontBuffer) {
 }
 
 } // namespace
+
+#include "../d3d9_device/SwapControl.h"
+
+TEST_F(Device8Test, SwapEffectSetsTheSwapIntervalOfAWindowedDevice) {
+    // Windowed, Direct3D 8 presents at once unless the swap effect asks to
+    // wait for the retrace; alternating, so each device changes the last value.
+    struct Case {
+        D3DSWAPEFFECT effect;
+        int frames;
+    } cases[] = {{D3DSWAPEFFECT_DISCARD, 0}, {D3DSWAPEFFECT_COPY_VSYNC, 1}, {D3DSWAPEFFECT_COPY, 0},
+                 {D3DSWAPEFFECT_COPY_VSYNC, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "swap effect " << c.effect);
+        D3DPRESENT_PARAMETERS pp = Params();
+        pp.SwapEffect = c.effect;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+                  D3D_OK);
+        // Any call that reaches GL makes the device's context current.
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+        std::string why;
+        const int frames = SwapControl::Current(&why);
+        EXPECT_EQ(device->Release(), 0u);
+        device = nullptr;
+        if (frames < 0) GTEST_SKIP() << why;
+        EXPECT_EQ(frames, c.frames);
+    }
+}

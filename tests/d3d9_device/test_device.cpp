@@ -578,3 +578,32 @@ TEST_F(DeviceTest, PresentIntoAnOverrideWindowAndRectangle) {
     EXPECT_EQ(At(Read(), 4, 4), 0xFF0000u);
     Vorn::Platform::DestroyAppWindow(other);
 }
+
+#include "SwapControl.h"
+
+TEST_F(DeviceTest, PresentationIntervalSetsTheSwapInterval) {
+    // Alternating, so that each device has to change what the last one left.
+    struct Case {
+        UINT interval;
+        int frames;
+    } cases[] = {{D3DPRESENT_INTERVAL_IMMEDIATE, 0},
+                 {D3DPRESENT_INTERVAL_ONE, 1},
+                 {D3DPRESENT_INTERVAL_IMMEDIATE, 0},
+                 {D3DPRESENT_INTERVAL_DEFAULT, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "interval 0x" << std::hex << c.interval);
+        D3DPRESENT_PARAMETERS pp = Params();
+        pp.PresentationInterval = c.interval;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+                  D3D_OK);
+        // Any call that reaches GL makes the device's context current.
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+        std::string why;
+        const int frames = SwapControl::Current(&why);
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(device->Release(), 0u);
+        device = nullptr;
+        if (frames < 0) GTEST_SKIP() << why;
+        EXPECT_EQ(frames, c.frames);
+    }
+}

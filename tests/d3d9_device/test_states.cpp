@@ -1,6 +1,8 @@
 // Render states as pixels: depth, alpha test, blending, stencil, 5-6-5.
 #include "Device.h"
 
+#include <GL/gl.h>
+
 #include <cstdlib>
 
 namespace {
@@ -35,6 +37,81 @@ TEST_F(DeviceTest, ClearWithRectanglesStaysInsideThem) {
     EXPECT_EQ(At(p, 9, 7), 0u);
     EXPECT_EQ(At(p, 5, 8), 0u);
     EXPECT_EQ(At(p, 4, 6), 0u);
+}
+
+TEST_F(DeviceTest, ClearWithACountOrAListAlone) {
+    // As drivers take them: a count without a list clears the whole viewport,
+    // a list with a count of 0 clears nothing; both succeed.
+    Create();
+    const D3DRECT r = {0, 0, kWidth, kHeight};
+    struct Case {
+        DWORD count;
+        const D3DRECT* rects;
+        bool clears;
+    } cases[] = {{0, nullptr, true}, {1, nullptr, true}, {3, nullptr, true}, {0, &r, false}};
+    const D3DVIEWPORT9 full = {0, 0, kWidth, kHeight, 0.0f, 1.0f}, part = {8, 8, 32, 24, 0.0f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.count << (c.rects ? " with" : " without") << " a list");
+        ASSERT_EQ(device->SetViewport(&full), D3D_OK);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 0, 255), 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->SetViewport(&part), D3D_OK);
+        EXPECT_EQ(device->Clear(c.count, c.rects, D3DCLEAR_TARGET, D3DCOLOR_XRGB(255, 0, 0), 1.0f, 0), D3D_OK);
+        std::vector<DWORD> p = Read();
+        const DWORD inside = c.clears ? 0xFF0000u : 0x0000FFu;
+        EXPECT_EQ(At(p, 8, 8), inside);
+        EXPECT_EQ(At(p, 39, 31), inside);
+        EXPECT_EQ(At(p, 7, 8), 0x0000FFu);  // outside the viewport
+        EXPECT_EQ(At(p, 40, 31), 0x0000FFu);
+        EXPECT_EQ(At(p, 0, 0), 0x0000FFu);
+    }
+}
+
+TEST_F(DeviceTest, PretransformedDepthOutsideZeroToOneIsCutOnlyWithADepthTest) {
+    // One rectangle whose z runs from -0.5 at its left edge to 1.5 at its
+    // right: z is below 0 on its first quarter and above 1 on its last.
+    Create();
+    const D3DCOLOR w = D3DCOLOR_XRGB(255, 255, 255);
+    XyzrhwColor ramp[4] = {{0, 0, -0.5f, 1, w}, {64, 0, 1.5f, 1, w}, {0, 16, -0.5f, 1, w}, {64, 16, 1.5f, 1, w}};
+    // Beyond the far plane of an identity projection: cut with or without a depth test.
+    XyzColor far[4] = {{-1, 1, 2, w}, {1, 1, 2, w}, {-1, -1, 2, w}, {1, -1, 2, w}};
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    struct Case {
+        DWORD zenable;
+        bool whole;
+    } cases[] = {{D3DZB_FALSE, true}, {D3DZB_TRUE, false}, {D3DZB_FALSE, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ZENABLE " << c.zenable);
+        device->SetRenderState(D3DRS_ZENABLE, c.zenable);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        device->SetFVF(kXyzrhwColor);
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, ramp, sizeof ramp[0]), D3D_OK);
+        device->SetFVF(kXyzColor);
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, far, sizeof far[0]), D3D_OK);
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        std::vector<DWORD> p = Read();
+        const DWORD cut = c.whole ? 0xFFFFFFu : 0u;
+        EXPECT_EQ(At(p, 2, 8), cut);   // z about -0.45
+        EXPECT_EQ(At(p, 32, 8), 0xFFFFFFu);
+        EXPECT_EQ(At(p, 61, 8), cut);  // z about 1.4
+        EXPECT_EQ(At(p, 32, 30), 0u);  // the transformed rectangle stays cut
+    }
+}
+
+TEST_F(DeviceTest, DitherEnableReachesGLAtTheNextDraw) {
+    Create();
+    DWORD value = TRUE;
+    ASSERT_EQ(device->GetRenderState(D3DRS_DITHERENABLE, &value), D3D_OK);
+    EXPECT_EQ(value, DWORD(FALSE));
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    for (DWORD dither : {FALSE, TRUE, FALSE, TRUE}) {
+        SCOPED_TRACE(testing::Message() << "DITHERENABLE " << dither);
+        device->SetRenderState(D3DRS_DITHERENABLE, dither);
+        Rect(0, 0, 8, 8, D3DCOLOR_XRGB(255, 255, 255));
+        // The draw left the device's context current.
+        EXPECT_EQ(glIsEnabled(GL_DITHER), dither ? GL_TRUE : GL_FALSE);
+    }
+    ASSERT_EQ(device->EndScene(), D3D_OK);
 }
 
 TEST_F(DeviceTest, DepthNearWinsZFuncAndZWriteEnable) {

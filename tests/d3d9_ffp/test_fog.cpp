@@ -113,6 +113,57 @@ TEST_F(Fog, TableFogUnderARightHandedProjectionCountsTheDistance) {
     EXPECT_TRUE(Near(64, 64, Ref::ApplyFog(Ref::FromARGB(kObject), Ref::FromARGB(kFog), f), false));
 }
 
+TEST_F(Fog, VertexFogCountsTheDepthOfEitherSign) {
+    // The wall mirrored to negative z, seen through the right-handed twin of
+    // the projection, covers the same pixels: vertex fog takes |z| and fogs
+    // it as the wall in front.
+    D3DMATRIX rightHanded = Perspective(1, 100);
+    rightHanded._33 = -rightHanded._33;
+    rightHanded._34 = -rightHanded._34;
+    const float start = 5, end = 20;
+    struct Case {
+        DWORD mode;
+        float density;
+    } cases[] = {{D3DFOG_LINEAR, 0}, {D3DFOG_EXP, 0.15f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        device->SetTransform(D3DTS_PROJECTION, &rightHanded);
+        device->SetRenderState(D3DRS_FOGVERTEXMODE, c.mode);
+        device->SetRenderState(D3DRS_FOGSTART, Bits(start));
+        device->SetRenderState(D3DRS_FOGEND, Bits(end));
+        device->SetRenderState(D3DRS_FOGDENSITY, Bits(c.density));
+        WallVertex v[4] = {{kLeftX, -5, -WallZ(kLeftX), kObject},
+                           {kRightX, -5, -WallZ(kRightX), kObject},
+                           {kLeftX, 5, -WallZ(kLeftX), kObject},
+                           {kRightX, 5, -WallZ(kRightX), kObject}};
+        Begin();
+        ASSERT_EQ(device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE), D3D_OK);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(WallVertex)), D3D_OK);
+        End();
+        const float zl = WallZ(kLeftX), zr = WallZ(kRightX);
+        const float fl = Ref::Fog(c.mode, zl, start, end, c.density), fr = Ref::Fog(c.mode, zr, start, end, c.density);
+        for (int px : {32, 64, 96}) {
+            float z = DepthAt(px), f = fl + (fr - fl) * (z - zl) / (zr - zl);
+            EXPECT_TRUE(Near(px, 64, Ref::ApplyFog(Ref::FromARGB(kObject), Ref::FromARGB(kFog), f), false)) << f;
+        }
+    }
+}
+
+TEST_F(Fog, LinearVertexFogWithStartAtEndFogsEverything) {
+    // The wall spans depths 6 to 14: a start and end before it, inside it and
+    // far behind it all give fog only.
+    device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+    for (float at : {0.5f, 10.0f, 512.0f}) {
+        SCOPED_TRACE(testing::Message() << "start = end = " << at);
+        device->SetRenderState(D3DRS_FOGSTART, Bits(at));
+        device->SetRenderState(D3DRS_FOGEND, Bits(at));
+        Begin();
+        DrawWall();
+        End();
+        for (int px : {32, 64, 96}) EXPECT_TRUE(Near(px, 64, Ref::FromARGB(kFog), false));
+    }
+}
+
 TEST_F(Fog, TableModeWinsOverVertexMode) {
     device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_EXP);
     device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);

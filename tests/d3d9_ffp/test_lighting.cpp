@@ -365,6 +365,53 @@ TEST_F(Lighting, WorldAndViewChangesBetweenDrawsRelight) {
     device->SetTransform(D3DTS_VIEW, &id);
 }
 
+TEST_F(Lighting, ProjectiveWorldTurnsNormalsByTheWhole4x4) {
+    // A world whose last column is not (0, 0, 0, 1): normals go through the
+    // inverse transpose of all of World x View, whose 3x3 part here is
+    // ((1, 0, -1), (0, 1, -1), (0, 0, 0)) where the affine reading keeps the
+    // identity. So a normal facing the light is flattened to nothing, and an
+    // upward one gains a part facing it.
+    D3DMATRIX world = Identity();
+    world._34 = -1;
+    world._41 = world._42 = world._43 = 10;
+    world._44 = 0;
+    // Clip space from the world's (x, y, z, w): x and y as they are, depth w / 2.
+    D3DMATRIX proj = Identity();
+    proj._33 = 0;
+    proj._43 = 0.5f;
+    device->SetTransform(D3DTS_WORLD, &world);
+    device->SetTransform(D3DTS_PROJECTION, &proj);
+    D3DMATERIAL9 white;
+    std::memset(&white, 0, sizeof white);
+    white.Diffuse = Value(1, 1, 1);
+    device->SetMaterial(&white);
+    device->SetRenderState(D3DRS_AMBIENT, 0);
+    ASSERT_EQ(device->LightEnable(0, TRUE), D3D_OK);  // the default light: white, along +z
+    struct Case {
+        Ref::V3 normal;
+        DWORD normalize;
+        float lit;  // N.L after the transform
+    } cases[] = {{{0, 0, -1}, FALSE, 0}, {{0, 0, -1}, TRUE, 0}, {{0, 1, 0}, FALSE, 1}, {{0, 1, 0}, TRUE, 0.7071f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "normal " << c.normal.x << " " << c.normal.y << " " << c.normal.z
+                                        << " normalize " << c.normalize);
+        device->SetRenderState(D3DRS_NORMALIZENORMALS, c.normalize);
+        // At object z = -20 the world's w is 20: x and y from -16 to -4 land
+        // on the middle of the screen.
+        struct NV { float x, y, z, nx, ny, nz; };
+        const Ref::V3 n = c.normal;
+        NV v[4] = {{-16, -4, -20, n.x, n.y, n.z}, {-4, -4, -20, n.x, n.y, n.z},
+                   {-16, -16, -20, n.x, n.y, n.z}, {-4, -16, -20, n.x, n.y, n.z}};
+        Begin(0xFF0000FF);
+        ASSERT_EQ(device->SetFVF(kNormalFvf), D3D_OK);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(NV)), D3D_OK);
+        End();
+        EXPECT_TRUE(Near(64, 64, {c.lit, c.lit, c.lit, 1}));
+        EXPECT_TRUE(Near(50, 76, {c.lit, c.lit, c.lit, 1}));
+        EXPECT_TRUE(Near(4, 4, Ref::FromARGB(0xFF0000FF)));  // the quad stays inside
+    }
+}
+
 TEST_F(Lighting, LightsAreStoredAndReadBack) {
     D3DLIGHT9 l = MakeLight(D3DLIGHT_SPOT);
     l.Theta = 0.3f;

@@ -8,6 +8,7 @@
 #include "Formats.h"
 #include "Shader9.h"
 #include "Surface9.h"
+#include "SwapInterval.h"
 #include "TextureSource.h"
 
 #include <Vorn/Platform.h>
@@ -36,6 +37,17 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
 bool ValidTransform(D3DTRANSFORMSTATETYPE t) {
     return t == D3DTS_VIEW || t == D3DTS_PROJECTION || (t >= D3DTS_TEXTURE0 && t <= D3DTS_TEXTURE7) ||
            (t >= 256 && t < kMaxTransform);
+}
+
+// Retraces Present waits for: none when immediate, one by default.
+int SwapFrames(UINT interval) {
+    switch (interval) {
+    case D3DPRESENT_INTERVAL_IMMEDIATE: return 0;
+    case D3DPRESENT_INTERVAL_TWO: return 2;
+    case D3DPRESENT_INTERVAL_THREE: return 3;
+    case D3DPRESENT_INTERVAL_FOUR: return 4;
+    default: return 1;
+    }
 }
 
 } // namespace
@@ -87,6 +99,8 @@ bool Device9::Init() {
         return false;
     }
     if (!CreateBackBuffer()) return false;
+    // Where the display offers no swap control, Present keeps the driver's pace.
+    SetSwapInterval(SwapFrames(pp_.PresentationInterval));
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glDisable(GL_DITHER);
@@ -380,9 +394,12 @@ HRESULT Device9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
     if (flags & ~DWORD(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))
         return Refuse(D3DERR_INVALIDCALL, call, "unknown flags 0x%x", flags);
     if (!flags) return Refuse(D3DERR_INVALIDCALL, call, "no flags");
-    if (count && !rects) return Refuse(D3DERR_INVALIDCALL, call, "%u rectangles and a null list", count);
     if ((flags & D3DCLEAR_ZBUFFER) && !hasDepth_) return Refuse(D3DERR_INVALIDCALL, call, "no depth buffer");
     if ((flags & D3DCLEAR_STENCIL) && !hasStencil_) return Refuse(D3DERR_INVALIDCALL, call, "no stencil buffer");
+    // As drivers do: a count without a list clears the viewport, a list of
+    // no rectangles clears nothing.
+    if (!rects) count = 0;
+    else if (count == 0) return D3D_OK;
     Enter();
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
@@ -598,7 +615,7 @@ void Device9::MarkRenderState(D3DRENDERSTATETYPE s) {
     case D3DRS_SCISSORTESTENABLE: dirty_ |= kScissor; break;
     case D3DRS_ALPHAREF:
     case D3DRS_TEXTUREFACTOR: dirty_ |= kUniforms; break;
-    case D3DRS_DITHERENABLE:
+    case D3DRS_DITHERENABLE: dirty_ |= kRaster; break;
     case D3DRS_LASTPIXEL:
     case D3DRS_CLIPPING: break;
     default: dirty_ |= kProgram | kUniforms; break;  // the pieces may read it

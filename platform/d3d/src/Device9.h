@@ -199,7 +199,7 @@ private:
         kCull = 1u << 1,
         kBlend = 1u << 2,
         kStencil = 1u << 3,
-        kRaster = 1u << 4,     // fill, shade, point size, depth bias
+        kRaster = 1u << 4,     // fill, shade, point size, depth bias, dithering
         kColorMask = 1u << 5,
         kScissor = 1u << 6,
         kViewport = 1u << 7,
@@ -224,6 +224,7 @@ private:
     // Applies what changed since the last draw; false when no program could be made.
     bool Prepare(GLuint buffer, uintptr_t base, UINT stride);
     void ApplyRenderStates(uint32_t dirty);
+    void UpdateDepthClamp();
     bool SelectProgram();
     void UploadCoreUniforms();
     void BindTextures();
@@ -261,6 +262,7 @@ private:
     bool inScene_ = false;
     bool softwareVP_ = false;
     uint32_t dirty_ = kAll;
+    bool depthClamp_ = false;  // GL_DEPTH_CLAMP as last set
 
     // Program cache
     std::unordered_map<ffp::Key, std::unique_ptr<ffp::Program>, ffp::KeyHash> programs_;

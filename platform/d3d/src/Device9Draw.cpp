@@ -155,6 +155,10 @@ void Device9::ApplyRenderStates(uint32_t dirty) {
         DWORD fill = s.rs(D3DRS_FILLMODE);
         glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
         glShadeModel(s.rs(D3DRS_SHADEMODE) == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
+        if (s.rs(D3DRS_DITHERENABLE))
+            glEnable(GL_DITHER);
+        else
+            glDisable(GL_DITHER);
         float size = s.rsf(D3DRS_POINTSIZE);
         size = std::max(size, s.rsf(D3DRS_POINTSIZE_MIN));
         size = std::min(size, std::min(s.rsf(D3DRS_POINTSIZE_MAX), 64.0f));
@@ -236,6 +240,19 @@ void Device9::ApplyRenderStates(uint32_t dirty) {
                    static_cast<GLsizei>(vp.Height));
         glDepthRange(vp.MinZ, vp.MaxZ);
     }
+}
+
+void Device9::UpdateDepthClamp() {
+    // Without a depth test, pre-transformed vertices are drawn whatever their
+    // z: nothing is cut at the near and far planes.
+    const bool depthTest = hasDepth_ && state_.rs(D3DRS_ZENABLE) != D3DZB_FALSE;
+    const bool clamp = !depthTest && !state_.vertexShader && (state_.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+    if (clamp == depthClamp_) return;
+    depthClamp_ = clamp;
+    if (clamp)
+        glEnable(GL_DEPTH_CLAMP);
+    else
+        glDisable(GL_DEPTH_CLAMP);
 }
 
 bool Device9::SelectProgram() {
@@ -416,6 +433,7 @@ bool Device9::Prepare(GLuint buffer, uintptr_t base, UINT stride) {
         dirty_ &= ~kTextures;
         BindTextures();
     }
+    if (dirty_ & (kDepth | kProgram)) UpdateDepthClamp();
     if (dirty_ & (kDepth | kCull | kBlend | kStencil | kRaster | kColorMask | kScissor | kViewport)) {
         ApplyRenderStates(dirty_);
         dirty_ &= ~(kDepth | kCull | kBlend | kStencil | kRaster | kColorMask | kScissor | kViewport);

@@ -62,12 +62,16 @@ void FogVertex(const DeviceState& state, const DrawInputs& in, StageText& vs) {
         vs.body += rhw ? "    gl_FogFragCoord = gl_Vertex.w != 0.0 ? 1.0 / gl_Vertex.w : 0.0;\n"
                        : "    gl_FogFragCoord = (vd_WorldViewProj * vd_position).w;\n";
         break;
-    case Vertex:
+    case Vertex: {
+        // The depth is |z|: geometry at negative camera z fogs as its mirror
+        // image does. With start and end the same, linear fog covers all.
+        const char* depth = state.rs(D3DRS_RANGEFOGENABLE) ? "length(vd_eyePosition.xyz)" : "abs(vd_eyePosition.z)";
         vs.declarations += "uniform vec3 ffp_FogParams;\n";
-        vs.body += "    gl_FogFragCoord = clamp(" +
-                   Factor(mode, state.rs(D3DRS_RANGEFOGENABLE) ? "length(vd_eyePosition.xyz)" : "vd_eyePosition.z") +
-                   ", 0.0, 1.0);\n";
+        vs.body += "    gl_FogFragCoord = " +
+                   std::string(mode == D3DFOG_LINEAR ? "ffp_FogParams.x == ffp_FogParams.y ? 0.0 : " : "") +
+                   "clamp(" + Factor(mode, depth) + ", 0.0, 1.0);\n";
         break;
+    }
     case Specular:
         // No specular colour in the vertex: nothing to fog by.
         vs.body += (in.fvf & D3DFVF_SPECULAR) ? "    gl_FogFragCoord = vd_specular.a;\n"
