@@ -18,20 +18,6 @@ fi
 python3 - "$table" <<'PY'
 import re, sys
 table = open(sys.argv[1]).read().strip()
-# Each difference by design names where it is laid down (docs/conformance/by-design.md).
-parts = {}
-for line in open("docs/conformance/by-design.md"):
-    cells = [c.strip() for c in line.strip().strip("|").split("|")]
-    if len(cells) == 2 and cells[0] not in ("scene", "---"):
-        parts[cells[0]] = cells[1]
-rows = []
-for row in table.splitlines():
-    cells = row.split(" | ")
-    scene = cells[0].lstrip("| ").strip()
-    if scene in parts and row.endswith(" |"):
-        row = row[:-2] + " (" + parts[scene] + ") |"
-    rows.append(row)
-table = "\n".join(rows)
 readme = open("README.md").read()
 begin, end = "<!-- conformance:begin -->", "<!-- conformance:end -->"
 if begin not in readme:
