@@ -3,16 +3,17 @@
 
 #include "RenderCodesGL.h"
 
+#include <Vorn/Platform.h>
 #include <VornWin32/win32.h>
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
-#include <GL/glx.h>
 
 #include <chrono>
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 using Vorn::Translate;
@@ -42,7 +43,7 @@ bool GlutReady()
     static bool ready = false;
     if (ready)
         return true;
-    Display* display = glXGetCurrentDisplay();
+    const char* display = Vorn::Platform::CurrentGLDisplay();
     if (!display)
         return false; // no context: nothing to draw on
     glutInitErrorFunc(GlutFailed);
@@ -50,7 +51,8 @@ bool GlutReady()
         if (setjmp(glutFailure) == 0) {
             char program[] = "vorn";
             char option[] = "-display";
-            char* argv[] = {program, option, DisplayString(display), nullptr};
+            std::string name = display;
+            char* argv[] = {program, option, &name[0], nullptr};
             int argc = 3;
             glutInit(&argc, argv);
             ready = true;

@@ -1,11 +1,11 @@
-// A real GL context for the Cg tests: a GLX pbuffer on the display named by DISPLAY
-// (":11" when unset), with helpers to compile GLSL and to draw a quad and read it back.
+// A real GL context for the Cg tests (a GLX pbuffer on the display named by
+// DISPLAY, ":11" when unset; on Windows a WGL context on a hidden window), drawing
+// into a framebuffer of its own, with helpers to compile GLSL and to draw a quad
+// and read it back.
 #ifndef VORN_TESTS_CG_GLCONTEXT_H
 #define VORN_TESTS_CG_GLCONTEXT_H
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include <VornWin32/gl.h>
 
 #include <array>
 #include <string>
@@ -38,6 +38,10 @@ public:
     std::array<int, 4> pixel(int x, int y);
 
 private:
+    // Our own RGBA framebuffer on the current context: the drawable may have
+    // no alpha, and its pixels would travel through the window system.
+    bool makeFramebuffer();
+
     bool ok_ = false;
     std::string why_;
     void* display_ = nullptr;

@@ -97,6 +97,7 @@ TEST_F(BufferObjects, EmptyStoreWarnsAndReturnsNull)
 
 TEST_F(BufferObjects, IndexManagerFallsBackOnceAndForGood)
 {
+    VORN_STAND_INS_ONLY("the fallback is reached by hiding an entry point");
     unsigned int indices[] = {0, 1, 2};
     // One missing entry point sends this manager to system memory...
     Vorn::Platform::HideGLEntryPoint("glGenBuffersARB");
@@ -127,6 +128,7 @@ TEST_F(BufferObjects, IndexManagerFallsBackOnceAndForGood)
 // deleting as buffer objects, and a new one cannot be made.
 TEST_F(BufferObjects, IndexManagerFallsBackOnlyOnceNoBufferObjectIsAlive)
 {
+    VORN_STAND_INS_ONLY("the entry point is hidden");
     // A quad as two triangles; the indices pick which half is drawn.
     const std::vector<PosColor> quad = {{-1, -1, 0, Color(255, 0, 0)},
                                         {1, -1, 0, Color(255, 0, 0)},

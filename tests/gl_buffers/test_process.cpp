@@ -109,6 +109,7 @@ int RenderScene(const char* hiddenExtension, const char* hiddenEntryPoint, std::
 
 TEST(BufferPaths, BufferObjectsAndSystemMemoryDrawTheSamePicture)
 {
+    VORN_STAND_INS_ONLY("the paths are chosen by hiding GL extensions and entry points");
     struct Case {
         const char* name;
         const char* extension;

@@ -254,6 +254,7 @@ TEST_F(Dds, BadFilesEndInTheirMessage)
 
 TEST_F(Dds, MissingFileAndMissingEntryPoint)
 {
+    VORN_STAND_INS_ONLY("the entry point is hidden");
     EXPECT_EQ(gl.textures.Create("/nonexistent/missing.dds"), nullptr);
     EXPECT_EQ(Messages(), std::vector<std::string>{
                               "ERROR: le fichier /nonexistent/missing.dds n'a pas été trouvé, Load_DDS"});

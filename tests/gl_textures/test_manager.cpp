@@ -332,6 +332,7 @@ TEST_F(Manager, ParamTexSetsOneParameterOfTheBoundTexture)
 
 TEST_F(Manager, MissingClientEntryPointLeavesSingleUnitBinding)
 {
+    VORN_STAND_INS_ONLY("the entry point is hidden");
     Vorn::Platform::HideGLEntryPoint("glClientActiveTextureARB");
     unsigned int* a = Load("a.tga", OnePixelTga(7, 8, 9));
     unsigned int* b = Load("b.tga", OnePixelTga(7, 8, 9));

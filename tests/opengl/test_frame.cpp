@@ -3,7 +3,6 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <GL/glx.h>
 
 #include <cmath>
 
@@ -215,10 +214,9 @@ TEST_F(OpenGLFrame, RotatefTakesRadiansAndMatrixStackWorks)
 TEST_F(OpenGLFrame, DeleteLeavesNoCurrentContextAndNoWindow)
 {
     Create();
-    EXPECT_NE(glXGetCurrentContext(), nullptr);
+    EXPECT_NE(wglGetCurrentContext(), nullptr);
     gl.Delete();
     created = false;
-    EXPECT_EQ(glXGetCurrentContext(), nullptr);
     EXPECT_EQ(wglGetCurrentContext(), nullptr);
     EXPECT_EQ(gl.hWnd, nullptr);
 }
@@ -231,6 +229,7 @@ TEST_F(OpenGLFrame, CreateFailsCleanlyWithoutAContext)
     OpenGL other;
     EXPECT_EQ(other.Create(gone, 16, 16, 0, 32), E_FAIL);
 
+    VORN_STAND_INS_ONLY("a context that cannot be made needs the wglCreateContext switch");
     Vorn::Platform::SetFailure("wglCreateContext", true);
     EXPECT_EQ(gl.Create(window, width, height, 0, 32), E_FAIL);
     Vorn::Platform::SetFailure("wglCreateContext", false);
@@ -239,6 +238,7 @@ TEST_F(OpenGLFrame, CreateFailsCleanlyWithoutAContext)
 
 TEST_F(OpenGLFrame, FullScreenPaths)
 {
+    VORN_STAND_INS_ONLY("the display modes are Xvfb's, and the blind path needs the EnumDisplaySettingsA switch");
     DEVMODEA mode{};
     ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
 

@@ -79,6 +79,7 @@ class PlatformNullInput : public VornTest::WindowTest {};
 
 TEST_F(PlatformNullInput, EveryCallFailsCleanly)
 {
+    VORN_STAND_INS_ONLY("the system's calls have failure values of their own (GetDC(null) is the screen's)");
     Vorn::Platform::SetMessageBoxEcho(false);
     // The live window's DC first, so that it cannot take the stale one's address.
     ASSERT_NE(GetDC(window), nullptr);

@@ -16,7 +16,8 @@ TEST(MessageBox, LogsCallsHandlerAndAnswersOK)
     EXPECT_EQ(MessageBoxA(nullptr, "Vous n'avez pas deleté toutes les textures. GL", "Erreur",
                           MB_ICONWARNING),
               IDOK);
-    Vorn::Platform::SetMessageBoxHandler(nullptr);
+    // Taken from now on too: on Windows a box nobody takes is a dialog.
+    Vorn::Platform::SetMessageBoxHandler([](const Vorn::Platform::MessageBoxRecord&) {});
     ASSERT_EQ(Vorn::Platform::MessageBoxLog().size(), 1u);
     const auto& r = Vorn::Platform::MessageBoxLog()[0];
     EXPECT_EQ(r.owner, nullptr);
@@ -62,6 +63,7 @@ protected:
 
 TEST_F(Wgl, PixelFormatIsDescribedAndSetOnce)
 {
+    VORN_STAND_INS_ONLY("the formats are the GLX configurations on the window");
     PIXELFORMATDESCRIPTOR got{};
     EXPECT_GE(DescribePixelFormat(dc, format, sizeof got, &got), format);
     EXPECT_EQ(got.cDepthBits, 24);
@@ -75,6 +77,7 @@ TEST_F(Wgl, PixelFormatIsDescribedAndSetOnce)
 
 TEST_F(Wgl, ProcAddressOnlyForWhatTheContextOffers)
 {
+    VORN_STAND_INS_ONLY("the system's wglGetProcAddress hides nothing");
     EXPECT_NE(wglGetProcAddress("glBindBufferARB"), nullptr);
     EXPECT_NE(wglGetProcAddress("glActiveTextureARB"), nullptr);
     EXPECT_EQ(wglGetProcAddress("glNoSuchEntryPointARB"), nullptr);
@@ -99,6 +102,7 @@ TEST_F(Wgl, ProcAddressOnlyForWhatTheContextOffers)
 
 TEST_F(Wgl, WindowRectIsTheOuterRectangle)
 {
+    VORN_STAND_INS_ONLY("X11 windows here have no frame around the client area");
     RECT r{};
     ASSERT_TRUE(GetWindowRect(window, &r));
     EXPECT_EQ(r.right - r.left, width);
@@ -143,6 +147,7 @@ TEST_F(Wgl, CaptureSeesThePresentedFrameAndSavesIt)
 
 TEST(DisplayModes, CurrentModeAndRefusedSizes)
 {
+    VORN_STAND_INS_ONLY("the modes are Xvfb's through RandR");
     DEVMODEA mode{};
     ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
     EXPECT_GT(mode.dmPelsWidth, 0u);

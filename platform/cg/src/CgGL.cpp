@@ -3,13 +3,10 @@
 // (one GL program per pair, cached), and a stage whose profile is disabled is left
 // to fixed-function processing. Parameter values live in the core runtime and are
 // sent to every linked program when it becomes current, and at once to the current one.
-#define GL_GLEXT_PROTOTYPES 1
 #include "CgRuntime.h"
 
 #include <Cg/cgGL.h>
-
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include <VornWin32/gl.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -72,7 +72,11 @@ struct CgContextRec {
 
 // What libVorn_Cg.so exports to the Direct3D layers' libraries (the GL layer lives
 // inside it and needs no export).
+#if defined(_WIN32)
+#define VORN_CG_INTERNAL
+#else
 #define VORN_CG_INTERNAL __attribute__((visibility("default")))
+#endif
 
 namespace vorn { namespace cg {
 

@@ -1,5 +1,7 @@
 // Shared state of the X11 platform layer.
 #pragma once
+#include "failures.h"
+
 #include <VornWin32/win32.h>
 
 #include <GL/glx.h>
@@ -31,7 +33,6 @@ Display* openDisplayPatiently(const char* name);
 bool isLiveWindow(HWND window);
 // The DC of a live window (never reads dc itself).
 bool isLiveDC(HDC dc);
-bool failing(const char* call);
 // The frame-buffer configuration used for application windows.
 GLXFBConfig windowConfig();
 

@@ -1,5 +1,7 @@
-// MessageBoxA without a dialog: a headless run has nobody to click OK.
-#include "internal.h"
+// The engine's message boxes: logged, echoed and handed to the application's
+// handler. On Linux no dialog ever shows (a headless run has nobody to click
+// OK); on Windows the system's dialog shows when no handler takes the box.
+#include "failures.h"
 
 #include <Vorn/Platform.h>
 
@@ -31,15 +33,26 @@ std::set<std::string>& failures()
 
 } // namespace
 
+#if defined(_WIN32)
+#undef MessageBoxA // the system's, for the dialog
+int VornMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+#else
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+#endif
 {
     Vorn::Platform::MessageBoxRecord record{owner, caption ? caption : "", text ? text : "", type};
     if (echo)
         std::fprintf(stderr, "%s: %s\n", record.title.c_str(), record.text.c_str());
     messageLog().push_back(record);
-    if (handler())
+    if (handler()) {
         handler()(record);
+        return IDOK;
+    }
+#if defined(_WIN32)
+    return MessageBoxA(owner, text, caption, type);
+#else
     return IDOK;
+#endif
 }
 
 namespace Vorn {

@@ -354,5 +354,11 @@ bool HasGLExtension(const char* name)
     return hasToken(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
+const char* CurrentGLDisplay()
+{
+    Display* display = glXGetCurrentDisplay();
+    return display ? DisplayString(display) : nullptr;
+}
+
 } // namespace Platform
 } // namespace Vorn

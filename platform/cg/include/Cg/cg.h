@@ -38,7 +38,7 @@
 extern "C" {
 #endif
 
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(_WIN32)
 #define CG_API __attribute__((visibility("default")))
 #else
 #define CG_API

@@ -62,6 +62,9 @@ void HideGLEntryPoint(const char* name);
 void ShowAllGLExtensions();
 // True when the current context lists the extension and it is not hidden.
 bool HasGLExtension(const char* name);
+// The display the current GL context draws on, as GLUT takes it; null when
+// no context is current.
+const char* CurrentGLDisplay();
 
 // Makes a platform call fail from now on ("EnumDisplaySettingsA",
 // "ChangeDisplaySettingsA", "ChoosePixelFormat", "SetPixelFormat",

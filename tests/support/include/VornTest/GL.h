@@ -19,6 +19,21 @@ std::array<int, 4> ReadPixel(int x, int y, int height);
 int GetInteger(unsigned int pname);
 float GetFloat(unsigned int pname);
 
+// Whether the tests talk to our own stand-ins of Win32 and WGL (Linux) or
+// to the system's (Windows). What only the stand-ins have (the SetFailure
+// switches, hidden GL extensions and entry points, their X11 ways) is
+// skipped on the system's, with the reason.
+#if defined(_WIN32)
+constexpr bool kStandIns = false;
+#else
+constexpr bool kStandIns = true;
+#endif
+#define VORN_STAND_INS_ONLY(why)                     \
+    do {                                             \
+        if (!VornTest::kStandIns)                    \
+            GTEST_SKIP() << "stand-ins only: " why; \
+    } while (0)
+
 // Titles and texts of the message boxes since the log was last cleared.
 std::vector<std::string> Messages();
 // A window for the test's lifetime; the log is cleared on entry.
