@@ -21,11 +21,11 @@ void Engine3D::SetBackGroundRBG(int red, int green, int blue)
     backGroundB = blue;
 }
 
-void Engine3D::SetProjection(float fovDegrees, float near, float far)
+void Engine3D::SetProjection(float fovDegrees, float nearPlane, float farPlane)
 {
     fov = fovDegrees;
-    zNear = near;
-    zFar = far;
+    zNear = nearPlane;
+    zFar = farPlane;
 }
 
 int Engine3D::GetSizeX() { return sizeX; }

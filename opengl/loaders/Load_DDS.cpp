@@ -7,6 +7,7 @@
 #include <VornWin32/win32.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstring>
 #include <string>

@@ -3,6 +3,7 @@
 #include "BufferTest.h"
 
 #include <GL/glext.h>
+#include <VornWin32/gl.h>
 
 using namespace BufferTest;
 using VornTest::GetInteger;

@@ -4,6 +4,7 @@
 #include "BufferTest.h"
 
 #include <GL/glext.h>
+#include <VornWin32/gl.h>
 
 #include <numeric>
 

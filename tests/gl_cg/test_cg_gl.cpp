@@ -2,6 +2,7 @@
 
 #include <Cg/cgGL.h>
 #include <GL/gl.h>
+#include <VornWin32/gl.h>
 
 #include <cstring>
 #include <string>

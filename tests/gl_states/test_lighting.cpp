@@ -2,6 +2,7 @@
 #include "States.h"
 
 #include <Vorn/Engine3D.h>
+#include <VornWin32/gl.h>
 
 using VornTest::GetInteger;
 

@@ -4,6 +4,7 @@
 #include "States.h"
 
 #include <GL/glext.h>
+#include <VornWin32/gl.h>
 
 #include <Vorn/Engine3D.h>
 

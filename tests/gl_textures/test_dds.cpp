@@ -5,6 +5,7 @@
 #include "DdsWriter.h"
 
 #include <GL/glext.h>
+#include <VornWin32/gl.h>
 
 #include <cstring>
 

@@ -20,7 +20,7 @@ using Hostile = Fixture;
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-std::string Folder(const std::string& anyFileThere)
+[[maybe_unused]] std::string Folder(const std::string& anyFileThere)
 {
     return anyFileThere.substr(0, anyFileThere.rfind('/') + 1);
 }
@@ -54,6 +54,9 @@ std::vector<std::string> Named(std::vector<std::string> boxes, const std::string
 // image's name: opening them succeeds, reading them must not be tried.
 TEST_F(Hostile, WhatIsNotARegularFileCannotBeRead)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "FIFOs and links to /dev/zero are POSIX's";
+#else
     const std::string folder = Folder(File("anchor", {0}));
     for (const auto& loader : kCannotRead) {
         const std::string directory = folder + "directory." + loader.extension;
@@ -77,6 +80,7 @@ TEST_F(Hostile, WhatIsNotARegularFileCannotBeRead)
         }
     }
     EXPECT_EQ(gl.textures.textureCount, 0);
+#endif
 }
 
 uint32_t Crc(const uint8_t* p, size_t n)

@@ -3,6 +3,7 @@
 #include "TextureTest.h"
 
 #include <GL/glext.h>
+#include <VornWin32/gl.h>
 
 using namespace TextureTest;
 using VornTest::GetInteger;

@@ -5,6 +5,7 @@
 #include <VornTest/GL.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdlib>
 #include <string>
@@ -237,7 +238,7 @@ TEST_F(PngBind, OtherSizesAreResampledToPowersOfTwo)
         EXPECT_EQ(info.Width, c.w);
         EXPECT_EQ(info.Height, c.h);
         // Shrinking blends a little of the next column in: near, not equal.
-        auto near = [&](int x, int y, std::vector<int> rgb) {
+        auto nearColour = [&](int x, int y, std::vector<int> rgb) {
             const unsigned char* p = &texels[(static_cast<size_t>(y) * w + x) * 4];
             for (int ch = 0; ch < 3; ++ch)
                 if (std::abs(p[ch] - rgb[ch]) > 40)
@@ -246,10 +247,10 @@ TEST_F(PngBind, OtherSizesAreResampledToPowersOfTwo)
                            << " is " << int(p[ch]);
             return ::testing::AssertionSuccess();
         };
-        EXPECT_TRUE(near(0, 0, {0, 255, 0}));
-        EXPECT_TRUE(near(w - 1, 0, {255, 0, 0}));
+        EXPECT_TRUE(nearColour(0, 0, {0, 255, 0}));
+        EXPECT_TRUE(nearColour(w - 1, 0, {255, 0, 0}));
         if (c.h > 1) {
-            EXPECT_TRUE(near(w - 1, h - 1, {0, 0, 255}));
+            EXPECT_TRUE(nearColour(w - 1, h - 1, {0, 0, 255}));
         }
     }
 }

@@ -263,24 +263,24 @@ TEST(DecodePng, ViewingGammaIsReadOnEveryLoad)
     recipe.gamma = 1 / 2.2;
     const auto withChunk = EncodePng(recipe);
 
-    unsetenv("VIEWING_GAMMA");
+    VornTest::SetEnvironment("VIEWING_GAMMA", nullptr);
     EXPECT_EQ(DecodedGrey(withChunk), 128) << "display 2.2 against file 1/2.2: unchanged";
     EXPECT_EQ(DecodedGrey(noChunk), 128);
 
     // Display gamma 2.2 / 2.2 = 1: the sample is raised to 2.2.
-    setenv("VIEWING_GAMMA", "2.2", 1);
+    VornTest::SetEnvironment("VIEWING_GAMMA", "2.2");
     EXPECT_NEAR(DecodedGrey(withChunk), 56, 1);
     EXPECT_EQ(DecodedGrey(noChunk), 128) << "no gAMA chunk, no correction";
 
     // Display gamma 2.2 / 0.5 = 4.4: the sample is raised to 1 / 2.
-    setenv("VIEWING_GAMMA", "0.5", 1);
+    VornTest::SetEnvironment("VIEWING_GAMMA", "0.5");
     EXPECT_NEAR(DecodedGrey(withChunk), 180, 1);
 
     for (const char* ignored : {"abc", "0", "-3", ""}) {
-        setenv("VIEWING_GAMMA", ignored, 1);
+        VornTest::SetEnvironment("VIEWING_GAMMA", ignored);
         EXPECT_EQ(DecodedGrey(withChunk), 128) << "VIEWING_GAMMA=" << ignored;
     }
-    unsetenv("VIEWING_GAMMA");
+    VornTest::SetEnvironment("VIEWING_GAMMA", nullptr);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "PngReference.h"
 
 #include <GL/glpng.h>
+#include <VornTest/GL.h>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -142,7 +143,7 @@ std::string Describe(const PngRecipe& r, const char* filter, int trans, const ch
 
 TEST(DecodePngAgainstLibpng, EveryKindFilterTransparencyAndInterlace)
 {
-    unsetenv("VIEWING_GAMMA");
+    VornTest::SetEnvironment("VIEWING_GAMMA", nullptr);
     unsigned seed = 1;
     for (const Kind& kind : kKinds)
         for (const auto& filter : kFilters)
@@ -173,9 +174,9 @@ TEST(DecodePngAgainstLibpng, GammaChunksAndViewingGamma)
                   {0.46, false},    {0, true},    {2.5, false}};
     for (const char* viewing : {static_cast<const char*>(nullptr), "1.5", "2.2", "0.9"}) {
         if (viewing)
-            setenv("VIEWING_GAMMA", viewing, 1);
+            VornTest::SetEnvironment("VIEWING_GAMMA", viewing);
         else
-            unsetenv("VIEWING_GAMMA");
+            VornTest::SetEnvironment("VIEWING_GAMMA", nullptr);
         for (const auto& chunk : chunks)
             for (const Kind& kind : kKinds)
                 for (const auto& filter : kFilters) {
@@ -194,7 +195,7 @@ TEST(DecodePngAgainstLibpng, GammaChunksAndViewingGamma)
                                                     viewing ? viewing : "no VIEWING_GAMMA"));
                 }
     }
-    unsetenv("VIEWING_GAMMA");
+    VornTest::SetEnvironment("VIEWING_GAMMA", nullptr);
 }
 
 // ---- the image data rewritten: chunks split and damaged ----
@@ -272,7 +273,7 @@ Bytes Inflate(const Bytes& stream, size_t size)
 
 TEST(DecodePngAgainstLibpng, SplitAndDamagedImageData)
 {
-    unsetenv("VIEWING_GAMMA");
+    VornTest::SetEnvironment("VIEWING_GAMMA", nullptr);
     PngRecipe r = Picture(37, 9, PNG_COLOR_TYPE_RGB_ALPHA, 8, 5);
     r.filters = PNG_ALL_FILTERS;
     const Bytes good = EncodePng(r);

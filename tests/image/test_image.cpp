@@ -17,7 +17,12 @@
 #include <string>
 
 #include <fcntl.h>
+#if defined(_WIN32)
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 #include <sys/time.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,6 +189,9 @@ const struct {
 
 TEST_F(ImageFiles, OnlyRegularFilesAreRead)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "FIFOs and /dev/zero are POSIX's";
+#else
     const std::string folder = Folder();
     const std::string directory = folder + "directory.png", pipe = folder + "pipe.png";
     ::rmdir(directory.c_str()), ::unlink(pipe.c_str()); // left by an earlier run
@@ -199,6 +207,7 @@ TEST_F(ImageFiles, OnlyRegularFilesAreRead)
     EXPECT_EQ(LoadPNG("/nonexistent/vorn.png", out), Result::CannotRead);
     EXPECT_EQ(out.reason, "No such file or directory");
     EXPECT_EQ(LoadPNG(nullptr, out), Result::CannotRead);
+#endif
 }
 
 // A file of 2 GiB (sparse: it costs no disk) that does not start as the
@@ -254,14 +263,25 @@ TEST_F(ImageFiles, EveryFormatIsFoundAndDecodesAlike)
 
 // Decodes the bytes as a PNG; exits 0 when they end as a short file and the
 // process's peak resident memory grew by less than 64 MB.
+long PeakResidentKb()
+{
+#if defined(_WIN32)
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+#endif
+}
+
 [[noreturn]] void DecodeWithLittleMemory(const Bytes& png)
 {
-    rusage before, after;
-    getrusage(RUSAGE_SELF, &before);
+    const long before = PeakResidentKb();
     Decoded out;
     const Result result = DecodePNG(png.data(), png.size(), out);
-    getrusage(RUSAGE_SELF, &after);
-    const long grownKb = after.ru_maxrss - before.ru_maxrss;
+    const long grownKb = PeakResidentKb() - before;
     std::fprintf(stderr, "%s: %s, %ld KB\n", Describe(result), out.reason.c_str(), grownKb);
     std::_Exit(result == Result::Truncated && grownKb < 64 * 1024 ? 0 : 1);
 }

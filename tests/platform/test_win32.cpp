@@ -102,7 +102,6 @@ TEST_F(Wgl, ProcAddressOnlyForWhatTheContextOffers)
 
 TEST_F(Wgl, WindowRectIsTheOuterRectangle)
 {
-    VORN_STAND_INS_ONLY("X11 windows here have no frame around the client area");
     RECT r{};
     ASSERT_TRUE(GetWindowRect(window, &r));
     EXPECT_EQ(r.right - r.left, width);

@@ -171,7 +171,7 @@ private:
         std::string p = path;
         std::ifstream in(p, std::ios::binary);
         std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return p.substr(p.find_last_of('/') + 1) + (in ? "=" + contents : " missing");
+        return p.substr(p.find_last_of("/\\") + 1) + (in ? "=" + contents : " missing");
     }
     std::list<int> cells_;
     std::map<void*, std::string> names_;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <map>
 #include <set>
 
@@ -60,12 +61,24 @@ std::string TracePlayer::PathOf(uint32_t file, const std::string& name)
 {
     namespace fs = std::filesystem;
     if (folder_.empty()) {
-        std::string pattern = (fs::temp_directory_path() / "vorn-replay-XXXXXX").string();
-        if (!mkdtemp(&pattern[0])) {
+        // A folder of our own: made here, never one found already there, and
+        // open to its owner alone.
+        std::error_code ec;
+        const fs::path temp = fs::temp_directory_path(ec);
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && folder_.empty() && !ec; ++attempt) {
+            char name[32];
+            std::snprintf(name, sizeof name, "vorn-replay-%08x", static_cast<unsigned>(random()));
+            const fs::path candidate = temp / name;
+            if (fs::create_directory(candidate, ec)) {
+                fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
+                folder_ = candidate.string();
+            }
+        }
+        if (folder_.empty()) {
             error_ = "cannot make a folder for the trace's files";
             return "";
         }
-        folder_ = pattern;
     }
     // Files keep their own names (the loaders go by extension), one folder
     // per content; a file that could not be read when recording stays absent.

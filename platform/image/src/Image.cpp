@@ -12,6 +12,16 @@
 namespace Vorn {
 namespace Image {
 
+namespace {
+#if defined(_WIN32)
+// Binary: the C runtime's text mode would turn CR LF into LF.
+constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+#else
+// Non-blocking, so that opening a FIFO without a writer does not wait.
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+#endif
+} // namespace
+
 Buffer::Buffer(Buffer&& other) noexcept : data_(other.data_), size_(other.size_)
 {
     other.data_ = nullptr;
@@ -132,8 +142,7 @@ Result ReadFileAs(const char* fileName, Format format, Buffer& bytes, std::strin
         reason = "no file name";
         return Result::CannotRead;
     }
-    // Non-blocking, so that opening a FIFO without a writer does not wait.
-    const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(fileName, kOpenFlags);
     if (fd < 0) {
         reason = std::strerror(errno);
         return Result::CannotRead;

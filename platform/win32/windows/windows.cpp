@@ -1,9 +1,6 @@
 // Application windows on Win32, their queries, and capture.
 #include <Vorn/Platform.h>
 
-#include <GL/gl.h>
-
-#include <algorithm>
 #include <set>
 
 namespace {
@@ -55,12 +52,12 @@ HWND CreateAppWindow(const char* title, int clientWidth, int clientHeight)
 {
     if (clientWidth <= 0 || clientHeight <= 0 || !RegisterOnce())
         return nullptr;
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    RECT frame = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRect(&frame, style, FALSE);
-    HWND window = CreateWindowExA(0, kWindowClass, title ? title : "", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    // No frame, as the windows on Linux have none: the window rectangle is
+    // the client area, so what the engine places in window pixels (text,
+    // pre-transformed vertices) lands on the same pixels on both platforms.
+    const DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    HWND window = CreateWindowExA(WS_EX_APPWINDOW, kWindowClass, title ? title : "", style, 0, 0, clientWidth,
+                                  clientHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!window)
         return nullptr;
     ShowWindow(window, SW_SHOWNORMAL);
@@ -98,8 +95,7 @@ bool GetClientSize(HWND window, int* width, int* height)
     return true;
 }
 
-// What was presented: the front buffer of a context current on the window,
-// else the window's pixels through GDI.
+// What was presented, as the window shows it: its pixels through GDI.
 bool CaptureWindow(HWND window, std::vector<uint8_t>& rgba, int* width, int* height)
 {
     int w = 0, h = 0;
@@ -107,51 +103,36 @@ bool CaptureWindow(HWND window, std::vector<uint8_t>& rgba, int* width, int* hei
     if (!width || !height || !GetClientSize(window, &w, &h) || w <= 0 || h <= 0)
         return false;
     rgba.assign(static_cast<size_t>(w) * h * 4, 0);
-    HDC current = wglGetCurrentDC();
-    if (wglGetCurrentContext() && current && WindowFromDC(current) == window) {
-        GLint readBuffer = 0;
-        glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-        glReadBuffer(GL_FRONT);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        std::vector<uint8_t> rows(rgba.size());
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        glReadBuffer(static_cast<GLenum>(readBuffer));
-        // GL's rows go bottom up.
-        const size_t row = static_cast<size_t>(w) * 4;
-        for (int y = 0; y < h; ++y)
-            std::copy_n(&rows[static_cast<size_t>(h - 1 - y) * row], row, &rgba[static_cast<size_t>(y) * row]);
-    } else {
-        HDC source = GetDC(window);
-        HDC memory = CreateCompatibleDC(source);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h; // top row first
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        bool copied = false;
-        if (bitmap) {
-            HGDIOBJ old = SelectObject(memory, bitmap);
-            copied = BitBlt(memory, 0, 0, w, h, source, 0, 0, SRCCOPY) != 0;
-            GdiFlush();
-            const uint8_t* bgra = static_cast<const uint8_t*>(bits);
-            for (size_t i = 0; copied && i < rgba.size(); i += 4) {
-                rgba[i] = bgra[i + 2];
-                rgba[i + 1] = bgra[i + 1];
-                rgba[i + 2] = bgra[i];
-            }
-            SelectObject(memory, old);
-            DeleteObject(bitmap);
+    HDC source = GetDC(window);
+    HDC memory = CreateCompatibleDC(source);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool copied = false;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        copied = BitBlt(memory, 0, 0, w, h, source, 0, 0, SRCCOPY) != 0;
+        GdiFlush();
+        const uint8_t* bgra = static_cast<const uint8_t*>(bits);
+        for (size_t i = 0; copied && i < rgba.size(); i += 4) {
+            rgba[i] = bgra[i + 2];
+            rgba[i + 1] = bgra[i + 1];
+            rgba[i + 2] = bgra[i];
         }
-        DeleteDC(memory);
-        ReleaseDC(window, source);
-        if (!copied) {
-            rgba.clear();
-            return false;
-        }
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(window, source);
+    if (!copied) {
+        rgba.clear();
+        return false;
     }
     for (size_t i = 3; i < rgba.size(); i += 4)
         rgba[i] = 255;

@@ -27,7 +27,7 @@ public:
     // Stored as red, green, blue (0 to 255) despite the name.
     void SetBackGroundRBG(int red, int green, int blue);
     // Takes effect at the next Reshape (Create calls Reshape).
-    void SetProjection(float fov, float near, float far);
+    void SetProjection(float fov, float nearPlane, float farPlane);
     int GetSizeX();
     int GetSizeY();
 

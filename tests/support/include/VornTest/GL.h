@@ -34,6 +34,10 @@ constexpr bool kStandIns = true;
             GTEST_SKIP() << "stand-ins only: " why; \
     } while (0)
 
+// Sets an environment variable of this process, or removes it when value is
+// null.
+void SetEnvironment(const char* name, const char* value);
+
 // Titles and texts of the message boxes since the log was last cleared.
 std::vector<std::string> Messages();
 // A window for the test's lifetime; the log is cleared on entry.

@@ -10,12 +10,22 @@
 
 namespace vorn_gl {
 
+// Without a current context there is no entry point to fetch, and a GL call
+// does nothing, as the 1.1 ones do then: a stand-in of the same type that
+// answers zero, and no slot filled, so the next call tries again.
+template <class Proc>
+struct Nothing;
+template <class R, class... A>
+struct Nothing<R(APIENTRY*)(A...)> {
+    static R APIENTRY Call(A...) { return R(); }
+};
+
 template <class Proc>
 Proc Entry(Proc& slot, const char* name)
 {
     if (!slot)
         slot = reinterpret_cast<Proc>(reinterpret_cast<void*>(wglGetProcAddress(name)));
-    return slot;
+    return slot ? slot : &Nothing<Proc>::Call;
 }
 
 } // namespace vorn_gl
