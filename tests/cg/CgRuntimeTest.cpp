@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -74,7 +75,9 @@ TEST_F(Runtime, FileProgramWithNamedEntryAndDefines) {
 TEST_F(Runtime, IncludesAreReadBesideTheProgramFile) {
     std::string dir = ::testing::TempDir() + "vorn_cg_include_test";
     std::string lib = dir + "/lib";
-    ASSERT_EQ(std::system(("mkdir -p '" + lib + "'").c_str()), 0);
+    std::error_code made;
+    std::filesystem::create_directories(lib, made);
+    ASSERT_FALSE(made) << made.message();
     {
         std::ofstream f(dir + "/main.cg");
         f << "#include \"lib/common.cgh\"\nfloat4 main(float4 c : COLOR0) : COLOR { return halve(c); }\n";
@@ -96,7 +99,8 @@ TEST_F(Runtime, IncludesAreReadBesideTheProgramFile) {
               nullptr);
     std::string listing = cgGetLastListing(ctx_);
     EXPECT_NE(listing.find("lib/more.cgh(2) : error"), std::string::npos) << listing;
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 TEST_F(Runtime, FailedCompileGivesNullErrorAndListing) {

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -215,7 +216,9 @@ TEST_F(ImageFiles, OnlyRegularFilesAreRead)
 TEST_F(ImageFiles, TheSignatureIsCheckedBeforeTheRestIsRead)
 {
     const std::string path = Write("huge.img", {'n', 'o', 'p', 'e'});
-    ASSERT_EQ(::truncate(path.c_str(), off_t(1) << 31), 0);
+    std::error_code grown;
+    std::filesystem::resize_file(path, std::uintmax_t(1) << 31, grown);
+    ASSERT_FALSE(grown) << grown.message();
     for (const auto& loader : kLoaders) {
         const auto start = std::chrono::steady_clock::now();
         Decoded out;

@@ -37,6 +37,17 @@ if(SANITIZE)
   # A sanitized library needs a sanitized program around it.
   set(flags "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined")
 endif()
+if(TOOLCHAIN)
+  # Cross-built: the consumer with the same toolchain, run through the same
+  # emulator, finding its DLLs in the installed tree first.
+  list(APPEND flags -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DVORN_WINDOWS_DEPS=${WINDOWS_DEPS})
+  string(REPLACE "/" "\\" bin "Z:${prefix}/bin")
+  set(ENV{VORN_EXTRA_WINEPATH} "${bin}")
+endif()
 run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE} -B ${WORK_DIR}/consumer -DCMAKE_PREFIX_PATH=${prefix} ${flags})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
-run(${WORK_DIR}/consumer/consumer)
+set(program ${WORK_DIR}/consumer/consumer)
+if(TOOLCHAIN)
+  set(program ${program}.exe)
+endif()
+run(${EMULATOR} ${program})

@@ -1,7 +1,9 @@
 // Plays a trace on a back-end in a window and writes frames as PNG files, or
 // plays it on several back-ends and compares them.
+#include <Vorn/Image.h>
 #include <VornReplay/Replay.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +26,9 @@ void Usage()
         "  --tolerance N        per-channel tolerance of --compare\n"
         "  --info               header, frames and calls\n"
         "  --list               every recorded call\n"
-        "  --backends           the back-ends of this build\n");
+        "  --backends           the back-ends of this build\n"
+        "  --diff A.png B.png   compare two pictures: pixels within --tolerance, the largest\n"
+        "                       difference (exit 1 when they cannot be compared)\n");
 }
 
 std::vector<std::string> Split(const std::string& text)
@@ -38,11 +42,44 @@ std::vector<std::string> Split(const std::string& text)
     return out;
 }
 
+// Two pictures of the same scene, from two builds or platforms.
+int Diff(const std::string& a, const std::string& b, int tolerance)
+{
+    VornReplay::Image images[2];
+    const std::string paths[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        Vorn::Image::Decoded decoded;
+        if (Vorn::Image::LoadPNG(paths[i].c_str(), decoded) != Vorn::Image::Result::Ok) {
+            std::fprintf(stderr, "vorn-replay: %s: %s\n", paths[i].c_str(), decoded.reason.c_str());
+            return 1;
+        }
+        // Top row first and four channels, as captures are.
+        VornReplay::Image& image = images[i];
+        image.width = decoded.width;
+        image.height = decoded.height;
+        image.rgba.assign(size_t(decoded.width) * decoded.height * 4, 255);
+        for (int y = 0; y < decoded.height; ++y)
+            for (int x = 0; x < decoded.width; ++x) {
+                const int row = decoded.bottomUp ? decoded.height - 1 - y : y;
+                const uint8_t* from = &decoded.data[(size_t(row) * decoded.width + x) * decoded.channels];
+                std::copy(from, from + 3, &image.rgba[(size_t(y) * decoded.width + x) * 4]);
+            }
+    }
+    const VornReplay::Comparison c = VornReplay::Compare(images[0], images[1], tolerance);
+    if (!c.sameSize) {
+        std::fprintf(stderr, "vorn-replay: %s and %s differ in size\n", a.c_str(), b.c_str());
+        return 1;
+    }
+    std::printf("%.2f %% of pixels within %d/255, largest difference %d/255\n", 100.0 * c.within,
+                tolerance, c.largest);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string tracePath, backEnd, framesArg, outDir = ".", compareArg;
+    std::string tracePath, backEnd, framesArg, outDir = ".", compareArg, diffA, diffB;
     int tolerance = 2;
     bool info = false, list = false;
     for (int i = 1; i < argc; ++i) {
@@ -64,7 +101,10 @@ int main(int argc, char** argv)
             compareArg = value();
         else if (a == "--tolerance")
             tolerance = std::atoi(value().c_str());
-        else if (a == "--info")
+        else if (a == "--diff") {
+            diffA = value();
+            diffB = value();
+        } else if (a == "--info")
             info = true;
         else if (a == "--list")
             list = true;
@@ -82,6 +122,8 @@ int main(int argc, char** argv)
         } else
             tracePath = a;
     }
+    if (!diffA.empty())
+        return Diff(diffA, diffB, tolerance);
     if (tracePath.empty()) {
         Usage();
         return 2;

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs, cross-builds Vorn for Windows (MinGW-w64) and runs every test under
+# Wine on a private Xvfb; renders the demo there and holds its picture to the
+# Linux one; leaves the installed Windows tree in build-windows/prefix.
+#   scripts/test-windows.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+scripts/install-deps.sh    # Xvfb, and the Linux build that draws the reference picture
+scripts/windows-deps.sh    # MinGW-w64, Wine and the third-party libraries for Windows
+
+build=build-windows/build
+echo "== Windows build in $build/ =="
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)"
+rm -rf build-windows/prefix
+cmake --install "$build" --prefix build-windows/prefix >/dev/null
+
+# The Linux demo's picture, which the Windows one must match.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target vorn_demo vorn-replay
+mkdir -p out/windows
+
+# A Wine prefix of the build's own; a crash ends its program instead of
+# opening a dialog nobody would close.
+wine=/usr/lib/wine/wine64
+export WINEPREFIX="$root/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$wine" wineboot --init >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  /usr/lib/wine/wineserver -w
+fi
+
+# One Wine server for the whole run, started with its output on /dev/null:
+# otherwise Wine's services inherit the first program's output, and ctest
+# would wait on that pipe until they end. One test at a time: under Wine a
+# window's capture reads the screen, where another test's window may lie.
+scripts/with-display.sh --private bash -c '
+  set -euo pipefail
+  /usr/lib/wine/wineserver -p >/dev/null 2>&1
+  /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1
+  trap "/usr/lib/wine/wineserver -k" EXIT
+  ctest --test-dir "$1" --output-on-failure -j1
+  "$1/wine-run.sh" "$1/bin/vorn_demo.exe" --out out/windows --backend OpenGL
+  build/bin/vorn_demo --out out --backend OpenGL >/dev/null
+' _ "$build"
+
+figures=$(build/bin/vorn-replay --diff out/demo-OpenGL.png out/windows/demo-OpenGL.png)
+echo "demo on Windows against Linux: $figures"
+share=${figures%% %*}
+awk -v s="$share" 'BEGIN { exit !(s >= 99.5) }' ||
+  { echo "test-windows: the Windows demo differs from the Linux one" >&2; exit 1; }
