@@ -4,8 +4,8 @@
 #pragma once
 #include <VornTest/Direct3D8Test.h>
 
-#include "HandleCounts.h"
 #include "Presentation.h"
+#include "SharedReads.h"
 
 #include <cstring>
 
@@ -16,22 +16,7 @@
 // the core device behind it, in a unit of its own (CorePresent.cpp).
 VornTest::Presentation CorePresentation(IDirect3DDevice8* device);
 
-struct Backend {
-    // What the cases every back-end shares ask of this one.
-    using Counts = VornTest::HandleCounts;
-    template <class R>
-    static Counts CountsOf(R& r)
-    {
-        return {r.vertexBuffers.liveCount, r.indexBuffers.liveCount, r.textures.textureCount,
-                r.shaders.programCount, r.shaders.paramCount};
-    }
-    // 0xRRGGBB of the back buffer, before EndDraw.
-    template <class R>
-    static uint32_t Pixel(R& r, int x, int y)
-    {
-        return VornTest::ReadBackBuffer(r.device).At(x, y) & 0xFFFFFF;
-    }
-
+struct Backend : SharedReads {
     using Renderer = Direct3D8;
     using Fixture = VornTest::Direct3D8Test;
     using Device = IDirect3DDevice8;

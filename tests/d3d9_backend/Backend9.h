@@ -4,30 +4,15 @@
 #pragma once
 #include <VornTest/Direct3D9Test.h>
 
-#include "HandleCounts.h"
 #include "Presentation.h"
+#include "SharedReads.h"
 
 #include <cstring>
 
 // Suite names say which back-end ran: Direct3D9Test, Direct3D9BufferTest ...
 #define D3D_SUITE(name) Direct3D9##name
 
-struct Backend {
-    // What the cases every back-end shares ask of this one.
-    using Counts = VornTest::HandleCounts;
-    template <class R>
-    static Counts CountsOf(R& r)
-    {
-        return {r.vertexBuffers.liveCount, r.indexBuffers.liveCount, r.textures.textureCount,
-                r.shaders.programCount, r.shaders.paramCount};
-    }
-    // 0xRRGGBB of the back buffer, before EndDraw.
-    template <class R>
-    static uint32_t Pixel(R& r, int x, int y)
-    {
-        return VornTest::ReadBackBuffer(r.device).At(x, y) & 0xFFFFFF;
-    }
-
+struct Backend : SharedReads {
     using Renderer = Direct3D9;
     using Fixture = VornTest::Direct3D9Test;
     using Device = IDirect3DDevice9;
