@@ -1,6 +1,7 @@
 // vorn-replay end to end: a trace recorded on OpenGL into a file, played by
-// the tool, gives back the recorded frames as PNG files, and --compare of the
-// back-end with itself finds every pixel equal.
+// the tool, gives back the recorded frames as PNG files, --compare of the
+// back-end with itself finds every pixel equal, and --diff compares two of the
+// pictures.
 #include <Vorn/OpenGL.h>
 #include <Vorn/Trace.h>
 #include <VornTest/GL.h>
@@ -103,6 +104,20 @@ TEST_F(ReplayTool, WritesTheRecordedFramesAndComparesBackEnds)
         ASSERT_EQ(h, height) << png;
         EXPECT_TRUE(rgba == live[size_t(frame)]) << "frame " << frame << " differs";
     }
+
+    // Two pictures compared: the same one is all within, two frames are not,
+    // and what cannot be read or compared is an error.
+    const std::string first = (dir / "spin-frame0-OpenGL.png").string();
+    const std::string last = (dir / "spin-frame2-OpenGL.png").string();
+    out = Shell(tool + " --diff " + first + " " + first, &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "100.00 % of pixels within 2/255, largest difference 0/255\n");
+    out = Shell(tool + " --diff " + first + " " + last + " --tolerance 0", &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("100.00 %"), std::string::npos) << out;
+    EXPECT_NE(out.find("within 0/255"), std::string::npos) << out;
+    out = Shell(tool + " --diff " + first + " " + (dir / "missing.png").string(), &status);
+    EXPECT_NE(status, 0) << out;
 
     out = Shell(tool + " " + trace + " --compare OpenGL,OpenGL --out " + dir.string(), &status);
     ASSERT_EQ(status, 0) << out;
