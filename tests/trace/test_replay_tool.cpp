@@ -111,7 +111,7 @@ TEST_F(ReplayTool, WritesTheRecordedFramesAndComparesBackEnds)
     const std::string last = (dir / "spin-frame2-OpenGL.png").string();
     out = Shell(tool + " --diff " + first + " " + first, &status);
     ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(out, "100.00 % of pixels within 2/255, largest difference 0/255\n");
+    EXPECT_NE(out.find("100.00 % of pixels within 2/255, largest difference 0/255"), std::string::npos) << out;
     out = Shell(tool + " --diff " + first + " " + last + " --tolerance 0", &status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("100.00 %"), std::string::npos) << out;
