@@ -10,6 +10,17 @@ scripts/install-deps.sh    # Xvfb, and the Linux build that draws the reference 
 scripts/windows-deps.sh    # MinGW-w64, Wine and the third-party libraries for Windows
 
 build=build-windows/build
+# A Wine prefix of the build's own; a crash ends its program instead of
+# opening a dialog nobody would close.
+wine=/usr/lib/wine/wine64
+mkdir -p "$build"
+export WINEPREFIX="$root/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$wine" wineboot --init >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  /usr/lib/wine/wineserver -w
+fi
+
 echo "== Windows build in $build/ =="
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -21,16 +32,6 @@ cmake --install "$build" --prefix build-windows/prefix >/dev/null
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target vorn_demo vorn-replay
 mkdir -p out/windows
-
-# A Wine prefix of the build's own; a crash ends its program instead of
-# opening a dialog nobody would close.
-wine=/usr/lib/wine/wine64
-export WINEPREFIX="$root/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  "$wine" wineboot --init >/dev/null 2>&1
-  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  /usr/lib/wine/wineserver -w
-fi
 
 # One Wine server for the whole run, started with its output on /dev/null:
 # otherwise Wine's services inherit the first program's output, and ctest
