@@ -2,20 +2,13 @@
 // display's swap control. Include it last: the X11 headers define short
 // macros (None, Bool, Status) that no header after them should meet.
 #pragma once
+#include <Vorn/Platform.h>
+
 #include <GL/glx.h>
 
-#include <cstring>
 #include <string>
 
 namespace SwapControl {
-
-inline bool HasToken(const char* list, const char* name) {
-    if (!list) return false;
-    const size_t n = std::strlen(name);
-    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n)
-        if ((p == list || p[-1] == ' ') && (p[n] == '\0' || p[n] == ' ')) return true;
-    return false;
-}
 
 // The interval of the current drawable, or -1 with the reason in `why` when
 // the display offers no swap control that can be read back.
@@ -27,12 +20,12 @@ inline int Current(std::string* why) {
         return -1;
     }
     const char* extensions = glXQueryExtensionsString(dpy, DefaultScreen(dpy));
-    if (HasToken(extensions, "GLX_EXT_swap_control")) {
+    if (Vorn::Platform::ListsName(extensions, "GLX_EXT_swap_control")) {
         unsigned value = 0;
         glXQueryDrawable(dpy, drawable, GLX_SWAP_INTERVAL_EXT, &value);
         return static_cast<int>(value);
     }
-    if (HasToken(extensions, "GLX_MESA_swap_control")) {
+    if (Vorn::Platform::ListsName(extensions, "GLX_MESA_swap_control")) {
         using Get = int (*)();
         const auto* name = reinterpret_cast<const GLubyte*>("glXGetSwapIntervalMESA");
         auto get = reinterpret_cast<Get>(glXGetProcAddressARB(name));

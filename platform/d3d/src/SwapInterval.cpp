@@ -1,23 +1,13 @@
 #include "SwapInterval.h"
 
+#include <Vorn/Platform.h>
+
 #include <GL/glx.h>
 
-#include <cstring>
 
 namespace vorn_d3d {
 
 namespace {
-
-bool HasToken(const char* list, const char* name) {
-    if (!list) return false;
-    const size_t n = std::strlen(name);
-    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n) {
-        const bool starts = p == list || p[-1] == ' ';
-        const bool ends = p[n] == '\0' || p[n] == ' ';
-        if (starts && ends) return true;
-    }
-    return false;
-}
 
 template <class Fn>
 Fn Entry(const char* name) {
@@ -34,19 +24,19 @@ bool SetSwapInterval(int frames) {
     glXQueryContext(dpy, glXGetCurrentContext(), GLX_SCREEN, &screen);
     const char* extensions = glXQueryExtensionsString(dpy, screen);
     // The EXT one is per drawable and the only one that can be read back.
-    if (HasToken(extensions, "GLX_EXT_swap_control")) {
+    if (Vorn::Platform::ListsName(extensions, "GLX_EXT_swap_control")) {
         using Fn = void (*)(Display*, GLXDrawable, int);
         if (Fn set = Entry<Fn>("glXSwapIntervalEXT")) {
             set(dpy, drawable, frames);
             return true;
         }
     }
-    if (HasToken(extensions, "GLX_MESA_swap_control")) {
+    if (Vorn::Platform::ListsName(extensions, "GLX_MESA_swap_control")) {
         using Fn = int (*)(unsigned);
         if (Fn set = Entry<Fn>("glXSwapIntervalMESA")) return set(static_cast<unsigned>(frames)) == 0;
     }
     // SGI's cannot switch the wait off.
-    if (frames > 0 && HasToken(extensions, "GLX_SGI_swap_control")) {
+    if (frames > 0 && Vorn::Platform::ListsName(extensions, "GLX_SGI_swap_control")) {
         using Fn = int (*)(int);
         if (Fn set = Entry<Fn>("glXSwapIntervalSGI")) return set(frames) == 0;
     }

@@ -118,20 +118,6 @@ const char* extensionOf(const std::string& name)
     return nullptr;
 }
 
-bool hasToken(const char* list, const char* name)
-{
-    if (!list || !name || !*name)
-        return false;
-    const size_t n = std::strlen(name);
-    for (const char* p = std::strstr(list, name); p; p = std::strstr(p + 1, name)) {
-        bool startOk = p == list || p[-1] == ' ';
-        bool endOk = p[n] == '\0' || p[n] == ' ';
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
-}
-
 // Mesa reads its override once per process, when the first context is made.
 void applyHiddenExtensionsToDriver()
 {
@@ -351,7 +337,7 @@ bool HasGLExtension(const char* name)
 {
     if (!name || !glXGetCurrentContext() || hidden().extensions.count(name))
         return false;
-    return hasToken(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+    return Vorn::Platform::ListsName(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
 const char* CurrentGLDisplay()

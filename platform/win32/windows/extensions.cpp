@@ -4,7 +4,6 @@
 
 #include <GL/gl.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -14,15 +13,6 @@ std::set<std::string>& hidden()
 {
     static std::set<std::string> names;
     return names;
-}
-
-bool Listed(const char* list, const char* name)
-{
-    const size_t n = std::strlen(name);
-    for (const char* p = list; p && (p = std::strstr(p, name)) != nullptr; p += n)
-        if ((p == list || p[-1] == ' ') && (p[n] == '\0' || p[n] == ' '))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -48,7 +38,7 @@ bool HasGLExtension(const char* name)
 {
     if (!name || !*name || hidden().count(name))
         return false;
-    return Listed(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+    return ListsName(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
 // freeglut on Windows takes no display: any name will do.

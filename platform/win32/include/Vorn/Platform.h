@@ -62,6 +62,9 @@ void HideGLEntryPoint(const char* name);
 void ShowAllGLExtensions();
 // True when the current context lists the extension and it is not hidden.
 bool HasGLExtension(const char* name);
+// Whether a space-separated list of names (GL's or GLX's extension string)
+// holds this one whole; false for a null list or an empty name.
+bool ListsName(const char* list, const char* name);
 // The display the current GL context draws on, as GLUT takes it; null when
 // no context is current.
 const char* CurrentGLDisplay();
