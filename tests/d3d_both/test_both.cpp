@@ -16,19 +16,7 @@
 
 namespace {
 
-class BothDirect3D : public VornTest::WindowTest {
-protected:
-    void SetUp() override
-    {
-        VornTest::WindowTest::SetUp();
-        Vorn::Platform::SetMessageBoxEcho(false);
-    }
-    void TearDown() override
-    {
-        Vorn::Platform::SetMessageBoxEcho(true);
-        VornTest::WindowTest::TearDown();
-    }
-};
+using BothDirect3D = VornTest::QuietWindowTest;
 
 struct Vertex {
     float x, y, z, rhw;

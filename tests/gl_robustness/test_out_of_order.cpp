@@ -220,19 +220,7 @@ const std::vector<Sequence>& Sequences()
     return sequences;
 }
 
-class OutOfOrder : public VornTest::WindowTest, public ::testing::WithParamInterface<size_t> {
-protected:
-    void SetUp() override
-    {
-        VornTest::WindowTest::SetUp();
-        Vorn::Platform::SetMessageBoxEcho(false);
-    }
-    void TearDown() override
-    {
-        Vorn::Platform::SetMessageBoxEcho(true);
-        VornTest::WindowTest::TearDown();
-    }
-};
+class OutOfOrder : public VornTest::QuietWindowTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(OutOfOrder, DoesNotCrash)
 {

@@ -50,6 +50,22 @@ protected:
     int height = 64;
 };
 
+// A window for tests that provoke message boxes and read them from the log:
+// the boxes stay off stderr while the test runs.
+class QuietWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        Vorn::Platform::SetMessageBoxEcho(false);
+    }
+    void TearDown() override
+    {
+        Vorn::Platform::SetMessageBoxEcho(true);
+        WindowTest::TearDown();
+    }
+};
+
 // Writes data to a fresh file under the test's temporary folder.
 std::string WriteTempFile(const std::string& name, const void* data, size_t size);
 
