@@ -6,8 +6,12 @@
 // result to the first argument and returns it; the output may alias an input.
 // Everything is defined once in the library, so the Direct3D 8 face shares it.
 #pragma once
-// Types only, so that the Direct3D 8 math can include it beside <d3d8.h>.
-#include "d3d9types.h"
+// The math needs only the matrix, vector and colour types, which Direct3D 8
+// and 9 define alike; the Direct3D 8 math brings its own face's types, since
+// the two faces' headers cannot meet in one unit.
+#ifndef VORN_D3DX_MATH_TYPES_GIVEN
+#include <d3d9types.h>
+#endif
 
 #define D3DX_PI ((FLOAT)3.141592654f)
 #define D3DX_1BYPI ((FLOAT)0.318309886f)

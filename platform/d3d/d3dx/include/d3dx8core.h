@@ -2,7 +2,7 @@
 #pragma once
 #include <cfloat>
 
-#include "d3d8.h"
+#include <d3d8.h>
 #include "d3dx8math.h"
 
 #ifndef VORN_D3D8_BESIDE_D3D9
