@@ -11,10 +11,15 @@
 
 // Suite names say which back-end ran: Direct3D8Test, Direct3D8BufferTest ...
 #define D3D_SUITE(name) Direct3D8##name
+// D3DX 8 is always ours.
+#define VORN_OUR_D3DX_ONLY() static_cast<void>(0)
 
-// Direct3D 8 cannot give its presentation parameters back: they are read from
-// the core device behind it, in a unit of its own (CorePresent.cpp).
+// Direct3D 8 cannot give its presentation parameters back: on our Direct3D
+// they are read from the core device behind it, in a unit of its own
+// (CorePresent.cpp); the system's has no such way.
+#if !defined(_WIN32)
 VornTest::Presentation CorePresentation(IDirect3DDevice8* device);
+#endif
 
 struct Backend : SharedReads {
     using Renderer = Direct3D8;
@@ -30,6 +35,7 @@ struct Backend : SharedReads {
     static constexpr const char* kErrorTitle = "Erreur DX8";
     static constexpr const char* kCreateSwitch = "Direct3DCreate8";
     static constexpr const char* kDeviceSwitch = "IDirect3D8::CreateDevice";
+    static constexpr bool kReadsPresentation = VornTest::kStandIns;
 
     // Write's sprite draws with its own states, linear filtering among them,
     // and a pre-transformed pixel samples 1/128 texel right of the texel's
@@ -49,7 +55,15 @@ struct Backend : SharedReads {
         return value;
     }
 
-    static VornTest::Presentation Presented(Device* device) { return CorePresentation(device); }
+    static VornTest::Presentation Presented(Device* device)
+    {
+#if defined(_WIN32)
+        static_cast<void>(device);
+        return {};
+#else
+        return CorePresentation(device);
+#endif
+    }
     static D3DFORMAT BackBufferFormat(Device* device)
     {
         IDirect3DSurface8* back = nullptr;

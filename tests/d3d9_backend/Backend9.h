@@ -12,6 +12,14 @@
 // Suite names say which back-end ran: Direct3D9Test, Direct3D9BufferTest ...
 #define D3D_SUITE(name) Direct3D9##name
 
+// The failure switches of D3DX are ours: a build on the system's D3DX 9 has
+// none.
+#if defined(VORN_TEST_SYSTEM_D3DX9)
+#define VORN_OUR_D3DX_ONLY() GTEST_SKIP() << "our D3DX's failure switches"
+#else
+#define VORN_OUR_D3DX_ONLY() static_cast<void>(0)
+#endif
+
 struct Backend : SharedReads {
     using Renderer = Direct3D9;
     using Fixture = VornTest::Direct3D9Test;
@@ -26,6 +34,7 @@ struct Backend : SharedReads {
     static constexpr const char* kErrorTitle = "Erreur DX9";
     static constexpr const char* kCreateSwitch = "Direct3DCreate9";
     static constexpr const char* kDeviceSwitch = "IDirect3D9::CreateDevice";
+    static constexpr bool kReadsPresentation = true;
 
     // Write draws with the device's states: point filtering, each glyph
     // pixel exactly its texel.

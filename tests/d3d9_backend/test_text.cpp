@@ -8,6 +8,7 @@ namespace {
 
 TEST_F(Direct3D9TextTest, WithoutASpriteTheCellSizesAreStillSet)
 {
+    VORN_OUR_D3DX_ONLY();
     Vorn::Platform::SetFailure("D3DXCreateSprite", true);
     CreateFont();
     EXPECT_EQ(dx.text.sprite, nullptr);
