@@ -5,9 +5,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <jpeglib.h>
+#include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace image_files {
@@ -33,7 +34,14 @@ inline void Put32(Bytes& b, uint32_t v)
 
 inline std::string TempPath(const char* name)
 {
-    return "/tmp/vorn_d3dx9_" + std::to_string(getpid()) + "_" + name;
+    // A folder per test program: two programs may run at once.
+    static const std::filesystem::path folder = [] {
+        auto f = std::filesystem::temp_directory_path() /
+                 ("vorn_d3dx9_" + std::to_string(std::random_device()()));
+        std::filesystem::create_directories(f);
+        return f;
+    }();
+    return (folder / name).string();
 }
 
 inline std::string Write(const char* name, const Bytes& bytes)

@@ -81,7 +81,7 @@ TEST(D3DXImageInfo, RefusesMissingAndMalformedFiles)
         std::remove(path.c_str());
     }
     EXPECT_EQ(D3DERR_INVALIDCALL, D3DXGetImageInfoFromFileA(nullptr, &info));
-    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXGetImageInfoFromFileA("/tmp", nullptr));
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXGetImageInfoFromFileA(image_files::TempPath("none").c_str(), nullptr));
 
     // The same from memory.
     EXPECT_EQ(D3D_OK, D3DXGetImageInfoFromFileInMemory(tga.data(), UINT(tga.size()), &info));

@@ -10,8 +10,9 @@
 // and 9 define alike; the Direct3D 8 math brings its own face's types, since
 // the two faces' headers cannot meet in one unit.
 #ifndef VORN_D3DX_MATH_TYPES_GIVEN
-#include <d3d9types.h>
+#include <d3d9.h>
 #endif
+#include <VornD3DX/Guid.h>
 
 #define D3DX_PI ((FLOAT)3.141592654f)
 #define D3DX_1BYPI ((FLOAT)0.318309886f)
