@@ -43,12 +43,20 @@ scripts/with-display.sh --private bash -c '
   /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1
   trap "/usr/lib/wine/wineserver -k" EXIT
   ctest --test-dir "$1" --output-on-failure -j1
-  "$1/wine-run.sh" "$1/bin/vorn_demo.exe" --out out/windows --backend OpenGL
-  build/bin/vorn_demo --out out --backend OpenGL >/dev/null
+  for backend in OpenGL Direct3D9 Direct3D8; do
+    "$1/wine-run.sh" "$1/bin/vorn_demo.exe" --out out/windows --backend $backend
+    build/bin/vorn_demo --out out --backend $backend >/dev/null
+  done
 ' _ "$build"
 
-figures=$(build/bin/vorn-replay --diff out/demo-OpenGL.png out/windows/demo-OpenGL.png)
-echo "demo on Windows against Linux: $figures"
-share=${figures%% %*}
-awk -v s="$share" 'BEGIN { exit !(s >= 99.5) }' ||
-  { echo "test-windows: the Windows demo differs from the Linux one" >&2; exit 1; }
+# Each back-end's demo on Windows against the same back-end on Linux: for
+# Direct3D, the system's against ours.
+status=0
+for backend in OpenGL Direct3D9 Direct3D8; do
+  figures=$(build/bin/vorn-replay --diff out/demo-$backend.png out/windows/demo-$backend.png)
+  echo "demo on Windows against Linux, $backend: $figures"
+  share=${figures%% %*}
+  awk -v s="$share" 'BEGIN { exit !(s >= 99.5) }' ||
+    { echo "test-windows: the $backend demo on Windows differs from the Linux one" >&2; status=1; }
+done
+exit $status
