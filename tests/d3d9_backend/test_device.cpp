@@ -24,6 +24,8 @@ TEST_F(Direct3D9Presentation, ImmediateWindowedAndFullScreen)
 {
     for (int fullScreen : {0, 1}) {
         SCOPED_TRACE(fullScreen);
+        if (fullScreen)
+            VORN_STAND_INS_ONLY("full screen needs a display mode the test display (Xvfb) cannot switch to");
         Direct3D9 dx;
         ASSERT_EQ(dx.Create(window, width, height, fullScreen, 32), 0);
         const VornTest::Presentation p = Backend::Presented(dx.device);
