@@ -1,9 +1,11 @@
 // Draws every scene on every back-end of the build and writes, for each, one
 // picture with the renderings and their differences side by side, then prints
 // the conformance table (Markdown) on standard output.
-//   vorn-conformance OUT_DIR [PICTURE_PREFIX] [--traces DIR]
+//   vorn-conformance OUT_DIR [PICTURE_PREFIX] [--traces DIR] [--renderings DIR]
 // --traces also writes each scene's trace as recorded on each back-end
-// (DIR/<scene>-<back-end>.vtrace), for vorn-replay.
+// (DIR/<scene>-<back-end>.vtrace), for vorn-replay; --renderings each scene's
+// picture as drawn on each back-end (DIR/<scene>-<back-end>.png), to hold one
+// build's pictures to another's.
 #include "Harness.h"
 
 #include <cstdio>
@@ -23,27 +25,37 @@ std::string Percent(double share)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: vorn-conformance OUT_DIR [PICTURE_PREFIX]\n");
+    const char* usage = "usage: vorn-conformance OUT_DIR [PICTURE_PREFIX] [--traces DIR] [--renderings DIR]\n";
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // Takes "NAME VALUE" out of the arguments; false when NAME has no value.
+    auto take = [&args](const std::string& name, std::string& value) {
+        for (size_t i = 0; i < args.size(); ++i)
+            if (args[i] == name) {
+                if (i + 1 == args.size())
+                    return false;
+                value = args[i + 1];
+                args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+                break;
+            }
+        return true;
+    };
+    std::string traces, renderingsDir;
+    if (!take("--traces", traces) || !take("--renderings", renderingsDir)) {
+        std::fprintf(stderr, "vorn-conformance: an option needs a folder\n%s", usage);
         return 2;
     }
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string traces;
-    for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--traces") {
-            traces = args[i + 1];
-            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
-            break;
-        }
-    if (args.empty()) {
-        std::fprintf(stderr, "usage: vorn-conformance OUT_DIR [PICTURE_PREFIX] [--traces DIR]\n");
+    if (args.empty() || args.size() > 2) {
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     const std::string out = args[0];
     const std::string prefix = args.size() > 1 ? args[1] : out;
-    if (!traces.empty())
-        std::filesystem::create_directories(traces);
-    std::filesystem::create_directories(out);
+    for (const std::string& dir : {out, traces, renderingsDir})
+        if (!dir.empty())
+            std::filesystem::create_directories(dir);
+    // A batch run has nobody to click a dialog (on Windows a box no handler
+    // takes is one); the echo on stderr still shows each box.
+    Vorn::Platform::SetMessageBoxHandler([](const Vorn::Platform::MessageBoxRecord&) {});
     Conformance::Data data;
     auto folder = std::filesystem::temp_directory_path() / ("vorn-conformance-" + std::to_string(getpid()));
     if (!Conformance::MakeData(folder.string(), data)) {
@@ -80,6 +92,17 @@ int main(int argc, char** argv)
                 return 1;
             }
             identical = identical && VornReplay::Compare(r.live, r.replayed, 0).largest == 0;
+            if (!renderingsDir.empty()) {
+                // Opaque: the capture's alpha is the window's, not the scene's.
+                VornReplay::Image opaque = r.live;
+                for (size_t i = 3; i < opaque.rgba.size(); i += 4)
+                    opaque.rgba[i] = 255;
+                const auto file = std::filesystem::path(renderingsDir) / (std::string(scene.name) + "-" + backEnd + ".png");
+                if (!VornReplay::Save(file.string(), opaque)) {
+                    std::fprintf(stderr, "vorn-conformance: cannot write %s\n", file.string().c_str());
+                    return 1;
+                }
+            }
             if (!traces.empty()) {
                 std::FILE* f = std::fopen((traces + "/" + scene.name + "-" + backEnd + ".vtrace").c_str(), "wb");
                 if (!f || std::fwrite(r.trace.data(), 1, r.trace.size(), f) != r.trace.size()) {

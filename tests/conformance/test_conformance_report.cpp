@@ -1,0 +1,116 @@
+// vorn-conformance end to end: --renderings writes each scene's picture on
+// each back-end under the names of both, the very picture its composite shows,
+// and a command line it cannot read is refused before anything is drawn.
+#include "Scenes.h"
+
+#include <Vorn/Image.h>
+#include <VornReplay/Replay.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The command's exit code (-1 when it could not run) and its output.
+int Shell(const std::string& command, std::string& out)
+{
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p)
+        return -1;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, p))
+        out += buffer;
+    const int status = pclose(p);
+#if defined(_WIN32)
+    return status;
+#else
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
+std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+// RGBA, top row first; empty when the file does not read.
+VornReplay::Image Load(const fs::path& path)
+{
+    VornReplay::Image image;
+    Vorn::Image::Decoded d;
+    if (Vorn::Image::LoadPNG(path.string().c_str(), d) != Vorn::Image::Result::Ok || d.channels < 3)
+        return image;
+    image.width = d.width;
+    image.height = d.height;
+    image.rgba.assign(size_t(d.width) * d.height * 4, 255);
+    for (size_t i = 0; i < size_t(d.width) * d.height; ++i)
+        for (int c = 0; c < d.channels; ++c)
+            image.rgba[4 * i + c] = d.data[i * d.channels + c];
+    return image;
+}
+
+TEST(ConformanceReport, WritesEachSceneAsDrawnOnEachBackEnd)
+{
+    const fs::path dir = fs::temp_directory_path() / ("vorn-conformance-report-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    std::string out;
+    const int code = Shell(std::string(VORN_CONFORMANCE) + " " + Quoted(dir / "composites") + " x --renderings " +
+                             Quoted(dir / "renderings"),
+                         out);
+    // 3: a scene promised the same picture differs, which is the table's to show.
+    ASSERT_TRUE(code == 0 || code == 3) << "exit " << code << "\n" << out;
+
+    const auto backEnds = VornReplay::BackEndNames();
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "renderings"))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, Conformance::Scenes().size() * backEnds.size());
+
+    for (const auto& scene : Conformance::Scenes()) {
+        const VornReplay::Image composite = Load(dir / "composites" / (std::string(scene.name) + ".png"));
+        ASSERT_FALSE(composite.rgba.empty()) << scene.name;
+        // The composite holds the renderings left to right, 4 pixels apart.
+        for (size_t k = 0; k < backEnds.size(); ++k) {
+            const std::string name = std::string(scene.name) + "-" + backEnds[k];
+            const VornReplay::Image image = Load(dir / "renderings" / (name + ".png"));
+            ASSERT_EQ(image.width, Conformance::kWidth) << name;
+            ASSERT_EQ(image.height, Conformance::kHeight) << name;
+            size_t unlike = 0, seeThrough = 0;
+            const int x0 = int(k) * (Conformance::kWidth + 4);
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width; ++x) {
+                    const uint8_t* p = &image.rgba[(size_t(y) * image.width + x) * 4];
+                    const uint8_t* q = &composite.rgba[(size_t(y) * composite.width + x0 + x) * 4];
+                    unlike += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+                    seeThrough += p[3] != 255;
+                }
+            EXPECT_EQ(unlike, 0u) << name << " is not the composite's picture";
+            EXPECT_EQ(seeThrough, 0u) << name;
+        }
+    }
+    fs::remove_all(dir);
+}
+
+TEST(ConformanceReport, RefusesWhatItCannotRead)
+{
+    const fs::path dir = fs::temp_directory_path() / ("vorn-conformance-usage-" + std::to_string(getpid()));
+    const std::string folder = Quoted(dir / "out");
+    const std::string lines[] = {
+        "",                                   // no folder
+        folder + " x --renderings",           // an option without its folder
+        folder + " x --rendering " + folder,  // a misspelt option
+    };
+    for (const auto& line : lines) {
+        std::string out;
+        EXPECT_EQ(Shell(std::string(VORN_CONFORMANCE) + " " + line, out), 2) << line << "\n" << out;
+        EXPECT_NE(out.find("usage: vorn-conformance"), std::string::npos) << line << "\n" << out;
+    }
+    EXPECT_FALSE(fs::exists(dir)) << "a refused command line made its folder";
+}
+
+} // namespace
