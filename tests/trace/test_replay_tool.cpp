@@ -1,7 +1,7 @@
 // vorn-replay end to end: a trace recorded on OpenGL into a file, played by
 // the tool, gives back the recorded frames as PNG files, --compare of the
 // back-end with itself finds every pixel equal, and --diff compares two of the
-// pictures.
+// pictures, or pairs of them into one picture.
 #include <Vorn/OpenGL.h>
 #include <Vorn/Trace.h>
 #include <VornTest/GL.h>
@@ -10,7 +10,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +119,46 @@ TEST_F(ReplayTool, WritesTheRecordedFramesAndComparesBackEnds)
     EXPECT_EQ(out.find("100.00 %"), std::string::npos) << out;
     EXPECT_NE(out.find("within 0/255"), std::string::npos) << out;
     out = Shell(tool + " --diff " + first + " " + (dir / "missing.png").string(), &status);
+    EXPECT_NE(status, 0) << out;
+
+    // Two pairs and their picture: a line and a row each (first, second, the
+    // difference 16 times), 4 pixels apart.
+    const std::string picture = (dir / "pairs.png").string();
+    out = Shell(tool + " --diff " + first + " " + first + " --diff " + first + " " + last +
+                    " --tolerance 0 --picture " + picture, &status);
+    ASSERT_EQ(status, 0) << out;
+    {
+        std::istringstream lines(out);
+        std::vector<std::string> said;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("within 0/255") != std::string::npos)
+                said.push_back(line);
+        ASSERT_EQ(said.size(), 2u) << out;
+        EXPECT_EQ(said[0].find("100.00 %"), 0u) << out;
+        EXPECT_EQ(said[1].find("100.00 %"), std::string::npos) << out;
+    }
+    {
+        int w = 0, h = 0;
+        const std::vector<uint8_t> rows = ReadPNG(picture, &w, &h);
+        ASSERT_EQ(w, 3 * width + 8);
+        ASSERT_EQ(h, 2 * height + 4);
+        size_t lit = 0, wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const size_t i = (size_t(y) * width + x) * 4 + c;
+                    auto at = [&](int row, int panel) {
+                        return rows[((size_t(row * (height + 4) + y)) * w + panel * (width + 4) + x) * 4 + c];
+                    };
+                    const int d = std::abs(int(live[0][i]) - int(live[2][i]));
+                    lit += at(0, 2) != 0;
+                    wrong += at(0, 0) != live[0][i] || at(1, 1) != live[2][i] ||
+                             at(1, 2) != std::min(255, 16 * d);
+                }
+        EXPECT_EQ(lit, 0u) << "a picture against itself shows a difference";
+        EXPECT_EQ(wrong, 0u) << "pixels unlike the pictures or their amplified difference";
+    }
+    out = Shell(tool + " --picture " + picture, &status);
     EXPECT_NE(status, 0) << out;
 
     out = Shell(tool + " " + trace + " --compare OpenGL,OpenGL --out " + dir.string(), &status);

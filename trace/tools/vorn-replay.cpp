@@ -28,7 +28,10 @@ void Usage()
         "  --list               every recorded call\n"
         "  --backends           the back-ends of this build\n"
         "  --diff A.png B.png   compare two pictures: pixels within --tolerance, the largest\n"
-        "                       difference (exit 1 when they cannot be compared)\n");
+        "                       difference (exit 1 when they cannot be compared); repeat\n"
+        "                       for more pairs, one line each\n"
+        "  --picture OUT.png    with --diff: one row per pair, the two pictures and their\n"
+        "                       difference, each channel's amplified 16 times\n");
 }
 
 std::vector<std::string> Split(const std::string& text)
@@ -42,36 +45,80 @@ std::vector<std::string> Split(const std::string& text)
     return out;
 }
 
-// Two pictures of the same scene, from two builds or platforms.
-int Diff(const std::string& a, const std::string& b, int tolerance)
+// A PNG file as captures are: top row first, four channels, opaque.
+bool Load(const std::string& path, VornReplay::Image& image)
 {
-    VornReplay::Image images[2];
-    const std::string paths[2] = {a, b};
-    for (int i = 0; i < 2; ++i) {
-        Vorn::Image::Decoded decoded;
-        if (Vorn::Image::LoadPNG(paths[i].c_str(), decoded) != Vorn::Image::Result::Ok) {
-            std::fprintf(stderr, "vorn-replay: %s: %s\n", paths[i].c_str(), decoded.reason.c_str());
+    Vorn::Image::Decoded decoded;
+    if (Vorn::Image::LoadPNG(path.c_str(), decoded) != Vorn::Image::Result::Ok) {
+        std::fprintf(stderr, "vorn-replay: %s: %s\n", path.c_str(), decoded.reason.c_str());
+        return false;
+    }
+    image.width = decoded.width;
+    image.height = decoded.height;
+    image.rgba.assign(size_t(decoded.width) * decoded.height * 4, 255);
+    for (int y = 0; y < decoded.height; ++y)
+        for (int x = 0; x < decoded.width; ++x) {
+            const int row = decoded.bottomUp ? decoded.height - 1 - y : y;
+            const uint8_t* from = &decoded.data[(size_t(row) * decoded.width + x) * decoded.channels];
+            std::copy(from, from + 3, &image.rgba[(size_t(y) * decoded.width + x) * 4]);
+        }
+    return true;
+}
+
+// Each channel's difference times 16: what 2/255 hides shows, and 16/255 is full.
+VornReplay::Image Amplified(const VornReplay::Image& a, const VornReplay::Image& b)
+{
+    VornReplay::Image out = a;
+    for (size_t i = 0; i < out.rgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            out.rgba[i + c] = uint8_t(std::min(255, 16 * std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]))));
+    return out;
+}
+
+// The rows top to bottom on a dark ground, gap pixels apart.
+VornReplay::Image Stacked(const std::vector<VornReplay::Image>& rows, int gap = 4)
+{
+    VornReplay::Image out;
+    for (const auto& row : rows) {
+        out.height += row.height + (out.height ? gap : 0);
+        out.width = std::max(out.width, row.width);
+    }
+    out.rgba.assign(size_t(out.width) * out.height * 4, 255);
+    for (size_t i = 0; i < out.rgba.size(); i += 4)
+        out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 24;
+    int y0 = 0;
+    for (const auto& row : rows) {
+        for (int y = 0; y < row.height; ++y)
+            std::copy_n(&row.rgba[size_t(y) * row.width * 4], size_t(row.width) * 4,
+                        &out.rgba[size_t(y0 + y) * out.width * 4]);
+        y0 += row.height + gap;
+    }
+    return out;
+}
+
+// Pairs of pictures of the same scene, from two builds or platforms.
+int Diff(const std::vector<std::pair<std::string, std::string>>& pairs, int tolerance,
+         const std::string& picture)
+{
+    std::vector<VornReplay::Image> rows;
+    for (const auto& [a, b] : pairs) {
+        VornReplay::Image images[2];
+        if (!Load(a, images[0]) || !Load(b, images[1]))
+            return 1;
+        const VornReplay::Comparison c = VornReplay::Compare(images[0], images[1], tolerance);
+        if (!c.sameSize) {
+            std::fprintf(stderr, "vorn-replay: %s and %s differ in size\n", a.c_str(), b.c_str());
             return 1;
         }
-        // Top row first and four channels, as captures are.
-        VornReplay::Image& image = images[i];
-        image.width = decoded.width;
-        image.height = decoded.height;
-        image.rgba.assign(size_t(decoded.width) * decoded.height * 4, 255);
-        for (int y = 0; y < decoded.height; ++y)
-            for (int x = 0; x < decoded.width; ++x) {
-                const int row = decoded.bottomUp ? decoded.height - 1 - y : y;
-                const uint8_t* from = &decoded.data[(size_t(row) * decoded.width + x) * decoded.channels];
-                std::copy(from, from + 3, &image.rgba[(size_t(y) * decoded.width + x) * 4]);
-            }
+        std::printf("%.2f %% of pixels within %d/255, largest difference %d/255\n", 100.0 * c.within,
+                    tolerance, c.largest);
+        const VornReplay::Image amplified = Amplified(images[0], images[1]);
+        rows.push_back(VornReplay::SideBySide({&images[0], &images[1], &amplified}));
     }
-    const VornReplay::Comparison c = VornReplay::Compare(images[0], images[1], tolerance);
-    if (!c.sameSize) {
-        std::fprintf(stderr, "vorn-replay: %s and %s differ in size\n", a.c_str(), b.c_str());
+    if (!picture.empty() && !VornReplay::Save(picture, Stacked(rows))) {
+        std::fprintf(stderr, "vorn-replay: cannot write %s\n", picture.c_str());
         return 1;
     }
-    std::printf("%.2f %% of pixels within %d/255, largest difference %d/255\n", 100.0 * c.within,
-                tolerance, c.largest);
     return 0;
 }
 
@@ -79,7 +126,8 @@ int Diff(const std::string& a, const std::string& b, int tolerance)
 
 int main(int argc, char** argv)
 {
-    std::string tracePath, backEnd, framesArg, outDir = ".", compareArg, diffA, diffB;
+    std::string tracePath, backEnd, framesArg, outDir = ".", compareArg, picture;
+    std::vector<std::pair<std::string, std::string>> diffs;
     int tolerance = 2;
     bool info = false, list = false;
     for (int i = 1; i < argc; ++i) {
@@ -102,9 +150,11 @@ int main(int argc, char** argv)
         else if (a == "--tolerance")
             tolerance = std::atoi(value().c_str());
         else if (a == "--diff") {
-            diffA = value();
-            diffB = value();
-        } else if (a == "--info")
+            const std::string first = value();
+            diffs.push_back({first, value()});
+        } else if (a == "--picture")
+            picture = value();
+        else if (a == "--info")
             info = true;
         else if (a == "--list")
             list = true;
@@ -122,8 +172,12 @@ int main(int argc, char** argv)
         } else
             tracePath = a;
     }
-    if (!diffA.empty())
-        return Diff(diffA, diffB, tolerance);
+    if (!diffs.empty())
+        return Diff(diffs, tolerance, picture);
+    if (!picture.empty()) {
+        std::fprintf(stderr, "vorn-replay: --picture goes with --diff\n");
+        return 2;
+    }
     if (tracePath.empty()) {
         Usage();
         return 2;
