@@ -1,8 +1,8 @@
 // The pixel work behind texture loading: block decoding, colour keys, box
 // filtering and format conversion.
-#include "ImageOps.h"
-
 #include <d3dx9.h>
+
+#include "ImageOps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 // Image files for D3DX: read and decoded by the image library, described as
 // D3DXIMAGE_INFO.
+#include <d3dx9.h>
+
 #include "ImageFile.h"
 
 #include "Debug.h"

@@ -1,8 +1,7 @@
 // Image files for D3DX: read and decoded by the image library, described as
-// D3DXIMAGE_INFO; failures come back as D3DX's result codes.
+// D3DXIMAGE_INFO; failures come back as D3DX's result codes. Both faces'
+// D3DX headers define the types alike: included after either.
 #pragma once
-#include <d3dx9.h>
-
 #include <Vorn/Image.h>
 
 namespace vorn_d3dx9 {

@@ -1,7 +1,7 @@
 // Pixel work behind texture loading.
-#include "ImageOps.h"
-
 #include <d3dx9tex.h>
+
+#include "ImageOps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,7 @@
 // Pixel work behind texture loading: pictures as 32-bit ARGB, colour keys,
 // box-filtered resampling and mip levels, block decompression and the
-// conversion to texture formats.
+// conversion to texture formats. Included after either face's header.
 #pragma once
-#include <d3d9.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,8 @@
-// ID3DXMesh over a device's vertex and index buffers, with one attribute per
-// face kept in memory.
-#include <d3dx9mesh.h>
-
+// The mesh on either face: a device's vertex and index buffers, with one
+// attribute per face kept in memory. Included after a face's traits
+// (D3DXFace9.h or D3DXFace8.h); each face's mesh adds what its own interface
+// alone has.
+#pragma once
 #include "Unknown.h"
 
 #include <algorithm>
@@ -13,43 +14,56 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace vorn_d3dx9 {
 
-constexpr DWORD kNoFace = 0xFFFFFFFF;
-
-DWORD Usage(DWORD options, bool vertices)
-{
-    DWORD usage = 0;
-    if (options & (vertices ? D3DXMESH_VB_WRITEONLY : D3DXMESH_IB_WRITEONLY))
-        usage |= D3DUSAGE_WRITEONLY;
-    if (options & (vertices ? D3DXMESH_VB_DYNAMIC : D3DXMESH_IB_DYNAMIC))
-        usage |= D3DUSAGE_DYNAMIC;
-    if (options & (vertices ? D3DXMESH_VB_SOFTWAREPROCESSING : D3DXMESH_IB_SOFTWAREPROCESSING))
-        usage |= D3DUSAGE_SOFTWAREPROCESSING;
-    if (options & D3DXMESH_DONOTCLIP)
-        usage |= D3DUSAGE_DONOTCLIP;
-    if (options & D3DXMESH_POINTS)
-        usage |= D3DUSAGE_POINTS;
-    if (options & D3DXMESH_RTPATCHES)
-        usage |= D3DUSAGE_RTPATCHES;
-    if (options & D3DXMESH_NPATCHES)
-        usage |= D3DUSAGE_NPATCHES;
-    return usage;
-}
-
-D3DPOOL Pool(DWORD options, bool vertices)
-{
-    if (options & (vertices ? D3DXMESH_VB_SYSTEMMEM : D3DXMESH_IB_SYSTEMMEM))
-        return D3DPOOL_SYSTEMMEM;
-    if (options & (vertices ? D3DXMESH_VB_MANAGED : D3DXMESH_IB_MANAGED))
-        return D3DPOOL_MANAGED;
-    return D3DPOOL_DEFAULT;
-}
-
-class Mesh final : public vorn_d3dx9::Unknown<ID3DXMesh> {
+template <class Face>
+class MeshCore : public Unknown<typename Face::Mesh> {
 public:
-    Mesh(IDirect3DDevice9* device, IDirect3DVertexBuffer9* vertexBuffer, IDirect3DIndexBuffer9* indexBuffer,
-         DWORD faces, DWORD vertices, DWORD options, DWORD fvf)
+    using Interface = typename Face::Mesh;
+    using Device = typename Face::Device;
+    using VertexBuffer = typename Face::VertexBuffer;
+    using IndexBuffer = typename Face::IndexBuffer;
+    using Bytes = typename Face::Bytes;
+
+    // D3DXCreateMeshFVF on either face; Made is the face's mesh over MeshCore.
+    template <class Made, class Out>
+    static HRESULT Create(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf, Device* device, Out** mesh)
+    {
+        if (!mesh)
+            return D3DERR_INVALIDCALL;
+        *mesh = nullptr;
+        UINT stride = D3DXGetFVFVertexSize(fvf);
+        bool wide = (options & D3DXMESH_32BIT) != 0;
+        uint64_t vertexBytes = uint64_t(numVertices) * stride;
+        uint64_t indexBytes = uint64_t(numFaces) * 3 * (wide ? 4 : 2);
+        if (!device || numFaces == 0 || numVertices == 0 || stride == 0 || (!wide && numVertices > 0xFFFF) ||
+            vertexBytes > 0x7FFFFFFF || indexBytes > 0x7FFFFFFF)
+            return D3DERR_INVALIDCALL;
+
+        VertexBuffer* vertexBuffer = nullptr;
+        IndexBuffer* indexBuffer = nullptr;
+        HRESULT hr = Face::CreateVertexBuffer(device, static_cast<UINT>(vertexBytes), Usage(options, true), fvf,
+                                              Pool(options, true), &vertexBuffer);
+        if (FAILED(hr))
+            return hr;
+        hr = Face::CreateIndexBuffer(device, static_cast<UINT>(indexBytes), Usage(options, false),
+                                     wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, Pool(options, false), &indexBuffer);
+        if (FAILED(hr)) {
+            vertexBuffer->Release();
+            return hr;
+        }
+        try {
+            *mesh = new Made(device, vertexBuffer, indexBuffer, numFaces, numVertices, options, fvf);
+        } catch (const std::bad_alloc&) {
+            indexBuffer->Release();
+            vertexBuffer->Release();
+            return E_OUTOFMEMORY;
+        }
+        return D3D_OK;
+    }
+
+    MeshCore(Device* device, VertexBuffer* vertexBuffer, IndexBuffer* indexBuffer, DWORD faces, DWORD vertices,
+             DWORD options, DWORD fvf)
         : device_(device), vertexBuffer_(vertexBuffer), indexBuffer_(indexBuffer), faces_(faces),
           vertices_(vertices), options_(options), fvf_(fvf), stride_(D3DXGetFVFVertexSize(fvf)),
           attributes_(faces, 0)
@@ -57,21 +71,11 @@ public:
         device_->AddRef();
     }
 
-    ~Mesh() override
+    ~MeshCore() override
     {
         indexBuffer_->Release();
         vertexBuffer_->Release();
         device_->Release();
-    }
-
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (object && IsEqualGUID(iid, IID_ID3DXBaseMesh)) {
-            AddRef();
-            *object = static_cast<ID3DXBaseMesh*>(this);
-            return S_OK;
-        }
-        return QueryAs(iid, IID_ID3DXMesh, object);
     }
 
     HRESULT DrawSubset(DWORD attribId) override
@@ -106,16 +110,9 @@ public:
     DWORD GetNumFaces() override { return faces_; }
     DWORD GetNumVertices() override { return vertices_; }
     DWORD GetFVF() override { return fvf_; }
-
-    HRESULT GetDeclaration(D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE]) override
-    {
-        return D3DXDeclaratorFromFVF(fvf_, declaration);
-    }
-
-    DWORD GetNumBytesPerVertex() override { return stride_; }
     DWORD GetOptions() override { return options_; }
 
-    HRESULT GetDevice(LPDIRECT3DDEVICE9* device) override
+    HRESULT GetDevice(Device** device) override
     {
         if (!device)
             return D3DERR_INVALIDCALL;
@@ -124,10 +121,9 @@ public:
         return D3D_OK;
     }
 
-    HRESULT CloneMeshFVF(DWORD, DWORD, LPDIRECT3DDEVICE9, ID3DXMesh**) override { return E_NOTIMPL; }
-    HRESULT CloneMesh(DWORD, const D3DVERTEXELEMENT9*, LPDIRECT3DDEVICE9, ID3DXMesh**) override { return E_NOTIMPL; }
+    HRESULT CloneMeshFVF(DWORD, DWORD, Device*, Interface**) override { return E_NOTIMPL; }
 
-    HRESULT GetVertexBuffer(LPDIRECT3DVERTEXBUFFER9* vertexBuffer) override
+    HRESULT GetVertexBuffer(VertexBuffer** vertexBuffer) override
     {
         if (!vertexBuffer)
             return D3DERR_INVALIDCALL;
@@ -136,7 +132,7 @@ public:
         return D3D_OK;
     }
 
-    HRESULT GetIndexBuffer(LPDIRECT3DINDEXBUFFER9* indexBuffer) override
+    HRESULT GetIndexBuffer(IndexBuffer** indexBuffer) override
     {
         if (!indexBuffer)
             return D3DERR_INVALIDCALL;
@@ -145,7 +141,7 @@ public:
         return D3D_OK;
     }
 
-    HRESULT LockVertexBuffer(DWORD flags, LPVOID* data) override
+    HRESULT LockVertexBuffer(DWORD flags, Bytes* data) override
     {
         if (!data)
             return D3DERR_INVALIDCALL;
@@ -154,7 +150,7 @@ public:
 
     HRESULT UnlockVertexBuffer() override { return vertexBuffer_->Unlock(); }
 
-    HRESULT LockIndexBuffer(DWORD flags, LPVOID* data) override
+    HRESULT LockIndexBuffer(DWORD flags, Bytes* data) override
     {
         if (!data)
             return D3DERR_INVALIDCALL;
@@ -199,8 +195,6 @@ public:
         return Adjacency(reps, adjacency);
     }
 
-    HRESULT UpdateSemantics(D3DVERTEXELEMENT9[MAX_FVF_DECL_SIZE]) override { return E_NOTIMPL; }
-
     HRESULT LockAttributeBuffer(DWORD flags, DWORD** data) override
     {
         if (!data)
@@ -219,10 +213,11 @@ public:
         return D3D_OK;
     }
 
-    HRESULT Optimize(DWORD, const DWORD*, DWORD*, DWORD*, LPD3DXBUFFER*, ID3DXMesh**) override { return E_NOTIMPL; }
+    HRESULT Optimize(DWORD, const DWORD*, DWORD*, DWORD*, LPD3DXBUFFER*, Interface**) override { return E_NOTIMPL; }
     HRESULT OptimizeInplace(DWORD, const DWORD*, DWORD*, DWORD*, LPD3DXBUFFER*) override { return E_NOTIMPL; }
 
-    HRESULT SetAttributeTable(const D3DXATTRIBUTERANGE* table, DWORD tableSize) override
+    // Replaces the table DrawSubset uses (D3DX 9's SetAttributeTable).
+    HRESULT SetTable(const D3DXATTRIBUTERANGE* table, DWORD tableSize)
     {
         if (!table && tableSize > 0)
             return D3DERR_INVALIDCALL;
@@ -239,19 +234,51 @@ public:
         return D3D_OK;
     }
 
+protected:
+    DWORD Stride() const { return stride_; }
+
 private:
+    static constexpr DWORD kNoFace = 0xFFFFFFFF;
+
+    static DWORD Usage(DWORD options, bool vertices)
+    {
+        DWORD usage = 0;
+        if (options & (vertices ? D3DXMESH_VB_WRITEONLY : D3DXMESH_IB_WRITEONLY))
+            usage |= D3DUSAGE_WRITEONLY;
+        if (options & (vertices ? D3DXMESH_VB_DYNAMIC : D3DXMESH_IB_DYNAMIC))
+            usage |= D3DUSAGE_DYNAMIC;
+        if (options & (vertices ? D3DXMESH_VB_SOFTWAREPROCESSING : D3DXMESH_IB_SOFTWAREPROCESSING))
+            usage |= D3DUSAGE_SOFTWAREPROCESSING;
+        if (options & D3DXMESH_DONOTCLIP)
+            usage |= D3DUSAGE_DONOTCLIP;
+        if (options & D3DXMESH_POINTS)
+            usage |= D3DUSAGE_POINTS;
+        if (options & D3DXMESH_RTPATCHES)
+            usage |= D3DUSAGE_RTPATCHES;
+        if (options & D3DXMESH_NPATCHES)
+            usage |= D3DUSAGE_NPATCHES;
+        return usage;
+    }
+
+    static D3DPOOL Pool(DWORD options, bool vertices)
+    {
+        if (options & (vertices ? D3DXMESH_VB_SYSTEMMEM : D3DXMESH_IB_SYSTEMMEM))
+            return D3DPOOL_SYSTEMMEM;
+        if (options & (vertices ? D3DXMESH_VB_MANAGED : D3DXMESH_IB_MANAGED))
+            return D3DPOOL_MANAGED;
+        return D3DPOOL_DEFAULT;
+    }
+
     HRESULT Draw(DWORD faceStart, DWORD faceCount, DWORD vertexStart, DWORD vertexCount)
     {
-        device_->SetFVF(fvf_);
-        device_->SetStreamSource(0, vertexBuffer_, 0, stride_);
-        device_->SetIndices(indexBuffer_);
-        return device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, vertexStart, vertexCount, faceStart * 3,
-                                             faceCount);
+        Face::SetFVF(device_, fvf_);
+        Face::SetStream(device_, vertexBuffer_, 0, stride_);
+        return Face::DrawIndexedTriangles(device_, indexBuffer_, vertexStart, vertexCount, faceStart * 3, faceCount);
     }
 
     HRESULT Indices(std::vector<DWORD>& out)
     {
-        void* data = nullptr;
+        Bytes data = nullptr;
         HRESULT hr = indexBuffer_->Lock(0, 0, &data, D3DLOCK_READONLY);
         if (FAILED(hr))
             return hr;
@@ -259,7 +286,7 @@ private:
         if (options_ & D3DXMESH_32BIT) {
             std::memcpy(out.data(), data, out.size() * 4);
         } else {
-            const uint16_t* in = static_cast<const uint16_t*>(data);
+            const uint16_t* in = reinterpret_cast<const uint16_t*>(data);
             for (size_t i = 0; i < out.size(); ++i)
                 out[i] = in[i];
         }
@@ -270,14 +297,14 @@ private:
     // Each vertex's representative: the first vertex within epsilon of it.
     HRESULT PointReps(FLOAT epsilon, std::vector<DWORD>& reps)
     {
-        void* data = nullptr;
+        Bytes data = nullptr;
         HRESULT hr = vertexBuffer_->Lock(0, 0, &data, D3DLOCK_READONLY);
         if (FAILED(hr))
             return hr;
         std::vector<std::pair<float, DWORD>> byX(vertices_);
         std::vector<const float*> positions(vertices_);
         for (DWORD v = 0; v < vertices_; ++v) {
-            positions[v] = reinterpret_cast<const float*>(static_cast<const char*>(data) + size_t(v) * stride_);
+            positions[v] = reinterpret_cast<const float*>(reinterpret_cast<const char*>(data) + size_t(v) * stride_);
             byX[v] = {positions[v][0], v};
         }
         std::sort(byX.begin(), byX.end());
@@ -330,50 +357,13 @@ private:
         return D3D_OK;
     }
 
-    IDirect3DDevice9* device_;
-    IDirect3DVertexBuffer9* vertexBuffer_;
-    IDirect3DIndexBuffer9* indexBuffer_;
+    Device* device_;
+    VertexBuffer* vertexBuffer_;
+    IndexBuffer* indexBuffer_;
     DWORD faces_, vertices_, options_, fvf_, stride_;
     std::vector<DWORD> attributes_;
     std::vector<D3DXATTRIBUTERANGE> table_;
     bool attributesWritten_ = false;
 };
 
-} // namespace
-
-HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf, LPDIRECT3DDEVICE9 device,
-                          LPD3DXMESH* mesh)
-{
-    if (!mesh)
-        return D3DERR_INVALIDCALL;
-    *mesh = nullptr;
-    UINT stride = D3DXGetFVFVertexSize(fvf);
-    bool wide = (options & D3DXMESH_32BIT) != 0;
-    uint64_t vertexBytes = uint64_t(numVertices) * stride;
-    uint64_t indexBytes = uint64_t(numFaces) * 3 * (wide ? 4 : 2);
-    if (!device || numFaces == 0 || numVertices == 0 || stride == 0 || (!wide && numVertices > 0xFFFF) ||
-        vertexBytes > 0x7FFFFFFF || indexBytes > 0x7FFFFFFF)
-        return D3DERR_INVALIDCALL;
-
-    IDirect3DVertexBuffer9* vertexBuffer = nullptr;
-    IDirect3DIndexBuffer9* indexBuffer = nullptr;
-    HRESULT hr = device->CreateVertexBuffer(static_cast<UINT>(vertexBytes), Usage(options, true), fvf,
-                                            Pool(options, true), &vertexBuffer, nullptr);
-    if (FAILED(hr))
-        return hr;
-    hr = device->CreateIndexBuffer(static_cast<UINT>(indexBytes), Usage(options, false),
-                                   wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, Pool(options, false), &indexBuffer,
-                                   nullptr);
-    if (FAILED(hr)) {
-        vertexBuffer->Release();
-        return hr;
-    }
-    try {
-        *mesh = new Mesh(device, vertexBuffer, indexBuffer, numFaces, numVertices, options, fvf);
-    } catch (const std::bad_alloc&) {
-        indexBuffer->Release();
-        vertexBuffer->Release();
-        return E_OUTOFMEMORY;
-    }
-    return D3D_OK;
-}
+} // namespace vorn_d3dx9

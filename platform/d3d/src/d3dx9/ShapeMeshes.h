@@ -1,29 +1,30 @@
-// D3DXCreateBox, Sphere, Torus and Teapot: the geometry of Shapes.cpp copied
-// into a managed mesh through the mesh's own locks.
-#include <d3dx9.h>
-
+// D3DXCreateBox, Sphere, Torus and Teapot on either face: the geometry of
+// Shapes.cpp copied into a managed mesh through the mesh's own locks. Made is
+// the face's mesh over MeshCore (Mesh.h), included before this header.
+#pragma once
 #include "Shapes.h"
 
 #include <cstring>
 #include <new>
 
-namespace {
+namespace vorn_d3dx9 {
 
-HRESULT MakeMesh(LPDIRECT3DDEVICE9 device, const vorn_d3dx9::ShapeGeometry& geometry, LPD3DXMESH* mesh,
-                 LPD3DXBUFFER* adjacency)
+template <class Made>
+HRESULT MakeShapeMesh(typename Made::Device* device, const ShapeGeometry& geometry, typename Made::Interface** mesh,
+                      LPD3DXBUFFER* adjacency)
 {
     DWORD vertices = static_cast<DWORD>(geometry.vertices.size());
     DWORD faces = static_cast<DWORD>(geometry.indices.size() / 3);
     DWORD options = D3DXMESH_MANAGED | (vertices > 0xFFFF ? D3DXMESH_32BIT : 0);
-    LPD3DXMESH made = nullptr;
-    HRESULT hr = D3DXCreateMeshFVF(faces, vertices, options, D3DFVF_XYZ | D3DFVF_NORMAL, device, &made);
+    Made* made = nullptr;
+    HRESULT hr = Made::template Create<Made>(faces, vertices, options, D3DFVF_XYZ | D3DFVF_NORMAL, device, &made);
     if (FAILED(hr))
         return hr;
 
-    void* data = nullptr;
+    typename Made::Bytes data = nullptr;
     hr = made->LockVertexBuffer(0, &data);
     if (SUCCEEDED(hr)) {
-        std::memcpy(data, geometry.vertices.data(), geometry.vertices.size() * sizeof(vorn_d3dx9::ShapeVertex));
+        std::memcpy(data, geometry.vertices.data(), geometry.vertices.size() * sizeof(ShapeVertex));
         made->UnlockVertexBuffer();
         hr = made->LockIndexBuffer(0, &data);
     }
@@ -31,13 +32,13 @@ HRESULT MakeMesh(LPDIRECT3DDEVICE9 device, const vorn_d3dx9::ShapeGeometry& geom
         if (options & D3DXMESH_32BIT) {
             std::memcpy(data, geometry.indices.data(), geometry.indices.size() * 4);
         } else {
-            uint16_t* out = static_cast<uint16_t*>(data);
+            uint16_t* out = reinterpret_cast<uint16_t*>(data);
             for (size_t i = 0; i < geometry.indices.size(); ++i)
                 out[i] = static_cast<uint16_t>(geometry.indices[i]);
         }
         made->UnlockIndexBuffer();
         D3DXATTRIBUTERANGE all = {0, 0, faces, 0, vertices};
-        hr = made->SetAttributeTable(&all, 1);
+        hr = made->SetTable(&all, 1);
     }
     if (SUCCEEDED(hr) && adjacency) {
         *adjacency = nullptr;
@@ -58,52 +59,55 @@ HRESULT MakeMesh(LPDIRECT3DDEVICE9 device, const vorn_d3dx9::ShapeGeometry& geom
     return D3D_OK;
 }
 
-template <class Build>
-HRESULT CreateShape(LPDIRECT3DDEVICE9 device, LPD3DXMESH* mesh, LPD3DXBUFFER* adjacency, Build build)
+template <class Made, class Build>
+HRESULT CreateShape(typename Made::Device* device, typename Made::Interface** mesh, LPD3DXBUFFER* adjacency,
+                    Build build)
 {
     if (!device || !mesh)
         return D3DERR_INVALIDCALL;
     *mesh = nullptr;
-    vorn_d3dx9::ShapeGeometry geometry;
+    ShapeGeometry geometry;
     try {
         if (!build(geometry))
             return D3DERR_INVALIDCALL;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    return MakeMesh(device, geometry, mesh, adjacency);
+    return MakeShapeMesh<Made>(device, geometry, mesh, adjacency);
 }
 
-} // namespace
-
-HRESULT D3DXCreateBox(LPDIRECT3DDEVICE9 device, FLOAT width, FLOAT height, FLOAT depth, LPD3DXMESH* mesh,
-                      LPD3DXBUFFER* adjacency)
+template <class Made>
+HRESULT CreateBox(typename Made::Device* device, FLOAT width, FLOAT height, FLOAT depth,
+                  typename Made::Interface** mesh, LPD3DXBUFFER* adjacency)
 {
-    return CreateShape(device, mesh, adjacency, [&](vorn_d3dx9::ShapeGeometry& g) {
-        return vorn_d3dx9::BuildBox(width, height, depth, g);
+    return CreateShape<Made>(device, mesh, adjacency,
+                             [&](ShapeGeometry& g) { return BuildBox(width, height, depth, g); });
+}
+
+template <class Made>
+HRESULT CreateSphere(typename Made::Device* device, FLOAT radius, UINT slices, UINT stacks,
+                     typename Made::Interface** mesh, LPD3DXBUFFER* adjacency)
+{
+    return CreateShape<Made>(device, mesh, adjacency,
+                             [&](ShapeGeometry& g) { return BuildSphere(radius, slices, stacks, g); });
+}
+
+template <class Made>
+HRESULT CreateTorus(typename Made::Device* device, FLOAT innerRadius, FLOAT outerRadius, UINT sides, UINT rings,
+                    typename Made::Interface** mesh, LPD3DXBUFFER* adjacency)
+{
+    return CreateShape<Made>(device, mesh, adjacency, [&](ShapeGeometry& g) {
+        return BuildTorus(innerRadius, outerRadius, sides, rings, g);
     });
 }
 
-HRESULT D3DXCreateSphere(LPDIRECT3DDEVICE9 device, FLOAT radius, UINT slices, UINT stacks, LPD3DXMESH* mesh,
-                         LPD3DXBUFFER* adjacency)
+template <class Made>
+HRESULT CreateTeapot(typename Made::Device* device, typename Made::Interface** mesh, LPD3DXBUFFER* adjacency)
 {
-    return CreateShape(device, mesh, adjacency, [&](vorn_d3dx9::ShapeGeometry& g) {
-        return vorn_d3dx9::BuildSphere(radius, slices, stacks, g);
-    });
-}
-
-HRESULT D3DXCreateTorus(LPDIRECT3DDEVICE9 device, FLOAT innerRadius, FLOAT outerRadius, UINT sides, UINT rings,
-                        LPD3DXMESH* mesh, LPD3DXBUFFER* adjacency)
-{
-    return CreateShape(device, mesh, adjacency, [&](vorn_d3dx9::ShapeGeometry& g) {
-        return vorn_d3dx9::BuildTorus(innerRadius, outerRadius, sides, rings, g);
-    });
-}
-
-HRESULT D3DXCreateTeapot(LPDIRECT3DDEVICE9 device, LPD3DXMESH* mesh, LPD3DXBUFFER* adjacency)
-{
-    return CreateShape(device, mesh, adjacency, [](vorn_d3dx9::ShapeGeometry& g) {
-        vorn_d3dx9::BuildTeapot(g);
+    return CreateShape<Made>(device, mesh, adjacency, [](ShapeGeometry& g) {
+        BuildTeapot(g);
         return true;
     });
 }
+
+} // namespace vorn_d3dx9

@@ -1,16 +1,17 @@
-// ID3DXSprite: rectangles queued by Draw, drawn as pre-transformed triangles
-// by Flush, with the device state saved by Begin and put back by End.
-#include <d3dx9.h>
-
+// The sprite's work on either face: rectangles queued by Draw, drawn as
+// pre-transformed triangles by Flush, with the device state saved by Begin
+// and put back by End. Included after a face's traits (D3DXFace9.h or
+// D3DXFace8.h); each face's sprite interface is a thin layer over it.
+#pragma once
 #include <Vorn/Platform.h>
 
 #include "Debug.h"
-#include "Unknown.h"
+#include "SpriteSetting.h"
 
 #include <new>
 #include <vector>
 
-namespace {
+namespace vorn_d3dx9 {
 
 using vorn_d3d::Refuse;
 
@@ -21,99 +22,102 @@ struct SpriteVertex {
 };
 constexpr DWORD kSpriteFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-struct Setting {
-    DWORD state;
-    DWORD value;
+// What the sprite draws with unless told to keep the device's own states,
+// beside each face's own (Face::kSpriteStates) and the blending Begin asks for.
+constexpr SpriteSetting kSpriteStates[] = {
+    {Place::Render, D3DRS_ALPHATESTENABLE, TRUE},     {Place::Render, D3DRS_ALPHAFUNC, D3DCMP_GREATER},
+    {Place::Render, D3DRS_ALPHAREF, 0},               {Place::Render, D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+    {Place::Render, D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}, {Place::Render, D3DRS_BLENDOP, D3DBLENDOP_ADD},
+    {Place::Render, D3DRS_CULLMODE, D3DCULL_NONE},    {Place::Render, D3DRS_ZENABLE, D3DZB_FALSE},
+    {Place::Render, D3DRS_LIGHTING, FALSE},           {Place::Render, D3DRS_FOGENABLE, FALSE},
+    {Place::Render, D3DRS_FILLMODE, D3DFILL_SOLID},   {Place::Render, D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
+    {Place::Render, D3DRS_STENCILENABLE, FALSE},      {Place::Render, D3DRS_CLIPPING, TRUE},
+    {Place::Render, D3DRS_CLIPPLANEENABLE, 0},        {Place::Render, D3DRS_SPECULARENABLE, FALSE},
+    {Place::Render, D3DRS_VERTEXBLEND, D3DVBF_DISABLE}, {Place::Render, D3DRS_COLORWRITEENABLE, 0xF},
+    {Place::Stage0, D3DTSS_COLOROP, D3DTOP_MODULATE}, {Place::Stage0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
+    {Place::Stage0, D3DTSS_COLORARG2, D3DTA_DIFFUSE}, {Place::Stage0, D3DTSS_ALPHAOP, D3DTOP_MODULATE},
+    {Place::Stage0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {Place::Stage0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
+    {Place::Stage0, D3DTSS_TEXCOORDINDEX, 0},         {Place::Stage0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE},
+    {Place::Stage1, D3DTSS_COLOROP, D3DTOP_DISABLE},  {Place::Stage1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
 };
 
-// What the sprite draws with unless told to keep the device's own states.
-const Setting kRenderStates[] = {
-    {D3DRS_ALPHATESTENABLE, TRUE},   {D3DRS_ALPHAFUNC, D3DCMP_GREATER},  {D3DRS_ALPHAREF, 0},
-    {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA}, {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}, {D3DRS_BLENDOP, D3DBLENDOP_ADD},
-    {D3DRS_CULLMODE, D3DCULL_NONE},  {D3DRS_ZENABLE, D3DZB_FALSE},      {D3DRS_LIGHTING, FALSE},
-    {D3DRS_FOGENABLE, FALSE},        {D3DRS_FILLMODE, D3DFILL_SOLID},   {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
-    {D3DRS_STENCILENABLE, FALSE},    {D3DRS_CLIPPING, TRUE},            {D3DRS_CLIPPLANEENABLE, 0},
-    {D3DRS_SPECULARENABLE, FALSE},   {D3DRS_VERTEXBLEND, D3DVBF_DISABLE}, {D3DRS_COLORWRITEENABLE, 0xF},
-    {D3DRS_SEPARATEALPHABLENDENABLE, FALSE}, {D3DRS_SRGBWRITEENABLE, FALSE},
-};
-const Setting kStage0[] = {
-    {D3DTSS_COLOROP, D3DTOP_MODULATE}, {D3DTSS_COLORARG1, D3DTA_TEXTURE}, {D3DTSS_COLORARG2, D3DTA_DIFFUSE},
-    {D3DTSS_ALPHAOP, D3DTOP_MODULATE}, {D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
-    {D3DTSS_TEXCOORDINDEX, 0},         {D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE},
-};
-const Setting kStage1[] = {{D3DTSS_COLOROP, D3DTOP_DISABLE}, {D3DTSS_ALPHAOP, D3DTOP_DISABLE}};
-const Setting kSampler0[] = {
-    {D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP},
-    {D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},   {D3DSAMP_MINFILTER, D3DTEXF_LINEAR},
-    {D3DSAMP_MIPFILTER, D3DTEXF_LINEAR},
+// How Begin was asked to work: D3DX 9 says it with flags, D3DX 8's sprite
+// always does everything.
+struct SpriteMode {
+    bool saveState = true;
+    bool setStates = true;
+    bool blend = true;
+    bool holdTextures = true; // a reference on each queued texture until it is drawn
 };
 
-template <size_t N>
-void ReadStates(const Setting (&list)[N], std::vector<Setting>& saved, IDirect3DDevice9* device,
-                HRESULT (IDirect3DDevice9::*get)(D3DRENDERSTATETYPE, DWORD*))
+template <class Face>
+HRESULT GetSetting(typename Face::Device* device, const SpriteSetting& s, DWORD* value)
 {
-    for (const Setting& s : list) {
-        DWORD value = 0;
-        if (SUCCEEDED((device->*get)(static_cast<D3DRENDERSTATETYPE>(s.state), &value)))
-            saved.push_back(Setting{s.state, value});
+    switch (s.place) {
+    case Place::Render: return device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), value);
+    case Place::Sampler0: return Face::GetSamplerState(device, s.state, value);
+    default:
+        return device->GetTextureStageState(s.place == Place::Stage1 ? 1 : 0,
+                                            static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), value);
     }
 }
 
+template <class Face>
+void Set(typename Face::Device* device, const SpriteSetting& s)
+{
+    switch (s.place) {
+    case Place::Render: device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value); break;
+    case Place::Sampler0: Face::SetSamplerState(device, s.state, s.value); break;
+    default:
+        device->SetTextureStageState(s.place == Place::Stage1 ? 1 : 0,
+                                     static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value);
+    }
+}
+
+// Every state the sprite sets, blending last.
+template <class Face, class Visit>
+void ForEachSpriteSetting(bool blend, Visit visit)
+{
+    for (const SpriteSetting& s : kSpriteStates)
+        visit(s);
+    for (const SpriteSetting& s : Face::kSpriteStates)
+        visit(s);
+    visit(SpriteSetting{Place::Render, D3DRS_ALPHABLENDENABLE, DWORD(blend ? TRUE : FALSE)});
+}
+
 // The device state the sprite changes, read back so that End can put it back.
+template <class Face>
 class SavedState {
 public:
-    void Capture(IDirect3DDevice9* device, bool renderStates)
+    using Device = typename Face::Device;
+
+    SavedState() = default;
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+    ~SavedState() { Release(); }
+
+    void Capture(Device* device, bool settings)
     {
         Release();
         device->GetTexture(0, &texture_);
-        device->GetFVF(&fvf_);
-        device->GetVertexDeclaration(&declaration_);
-        device->GetVertexShader(&vertexShader_);
-        device->GetPixelShader(&pixelShader_);
-        device->GetStreamSource(0, &stream_, &streamOffset_, &streamStride_);
-        haveRenderStates_ = renderStates;
-        if (!renderStates)
+        shaders_.Capture(device);
+        Face::GetStream(device, &stream_, &streamOffset_, &streamStride_);
+        if (!settings)
             return;
-        ReadStates(kRenderStates, renderStates_, device, &IDirect3DDevice9::GetRenderState);
-        for (const Setting& s : kStage0) {
+        ForEachSpriteSetting<Face>(false, [&](const SpriteSetting& s) {
             DWORD value = 0;
-            if (SUCCEEDED(device->GetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), &value)))
-                stage0_.push_back(Setting{s.state, value});
-        }
-        for (const Setting& s : kStage1) {
-            DWORD value = 0;
-            if (SUCCEEDED(device->GetTextureStageState(1, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), &value)))
-                stage1_.push_back(Setting{s.state, value});
-        }
-        for (const Setting& s : kSampler0) {
-            DWORD value = 0;
-            if (SUCCEEDED(device->GetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(s.state), &value)))
-                sampler0_.push_back(Setting{s.state, value});
-        }
-        device->GetRenderState(D3DRS_ALPHABLENDENABLE, &alphaBlend_);
+            if (SUCCEEDED(GetSetting<Face>(device, s, &value)))
+                settings_.push_back(SpriteSetting{s.place, s.state, value});
+        });
     }
 
-    void Apply(IDirect3DDevice9* device)
+    void Apply(Device* device)
     {
-        if (haveRenderStates_) {
-            for (const Setting& s : renderStates_)
-                device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value);
-            device->SetRenderState(D3DRS_ALPHABLENDENABLE, alphaBlend_);
-            for (const Setting& s : stage0_)
-                device->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value);
-            for (const Setting& s : stage1_)
-                device->SetTextureStageState(1, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value);
-            for (const Setting& s : sampler0_)
-                device->SetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(s.state), s.value);
-        }
+        for (const SpriteSetting& s : settings_)
+            Set<Face>(device, s);
         device->SetTexture(0, texture_);
-        device->SetVertexShader(vertexShader_);
-        device->SetPixelShader(pixelShader_);
-        if (fvf_ != 0 || !declaration_)
-            device->SetFVF(fvf_);
-        else
-            device->SetVertexDeclaration(declaration_);
-        device->SetStreamSource(0, stream_, streamOffset_, streamStride_);
+        shaders_.Restore(device);
+        Face::SetStream(device, stream_, streamOffset_, streamStride_);
         Release();
     }
 
@@ -121,60 +125,39 @@ public:
     {
         if (texture_)
             texture_->Release();
-        if (declaration_)
-            declaration_->Release();
-        if (vertexShader_)
-            vertexShader_->Release();
-        if (pixelShader_)
-            pixelShader_->Release();
         if (stream_)
             stream_->Release();
         texture_ = nullptr;
-        declaration_ = nullptr;
-        vertexShader_ = nullptr;
-        pixelShader_ = nullptr;
         stream_ = nullptr;
-        fvf_ = 0;
-        renderStates_.clear();
-        stage0_.clear();
-        stage1_.clear();
-        sampler0_.clear();
-        haveRenderStates_ = false;
+        shaders_.Release();
+        settings_.clear();
     }
-
-    ~SavedState() { Release(); }
 
 private:
-    IDirect3DBaseTexture9* texture_ = nullptr;
-    IDirect3DVertexDeclaration9* declaration_ = nullptr;
-    IDirect3DVertexShader9* vertexShader_ = nullptr;
-    IDirect3DPixelShader9* pixelShader_ = nullptr;
-    IDirect3DVertexBuffer9* stream_ = nullptr;
+    typename Face::BaseTexture* texture_ = nullptr;
+    typename Face::Shaders shaders_;
+    typename Face::VertexBuffer* stream_ = nullptr;
     UINT streamOffset_ = 0, streamStride_ = 0;
-    DWORD fvf_ = 0, alphaBlend_ = FALSE;
-    bool haveRenderStates_ = false;
-    std::vector<Setting> renderStates_, stage0_, stage1_, sampler0_;
+    std::vector<SpriteSetting> settings_;
 };
 
-class Sprite final : public vorn_d3dx9::Unknown<ID3DXSprite> {
+template <class Face>
+class SpriteCore {
 public:
-    explicit Sprite(IDirect3DDevice9* device) : device_(device)
-    {
-        device_->AddRef();
-        D3DXMatrixIdentity(&transform_);
-        D3DXMatrixIdentity(&world_);
-        D3DXMatrixIdentity(&view_);
-    }
+    using Device = typename Face::Device;
+    using Texture = typename Face::Texture;
 
-    ~Sprite() override
+    explicit SpriteCore(Device* device) : device_(device) { device_->AddRef(); }
+    SpriteCore(const SpriteCore&) = delete;
+    SpriteCore& operator=(const SpriteCore&) = delete;
+
+    ~SpriteCore()
     {
         Discard();
         device_->Release();
     }
 
-    HRESULT QueryInterface(REFIID iid, void** object) override { return QueryAs(iid, IID_ID3DXSprite, object); }
-
-    HRESULT GetDevice(LPDIRECT3DDEVICE9* device) override
+    HRESULT GetDevice(Device** device)
     {
         if (!device)
             return Refuse(D3DERR_INVALIDCALL, "ID3DXSprite::GetDevice", "no place for the device");
@@ -183,55 +166,29 @@ public:
         return D3D_OK;
     }
 
-    HRESULT GetTransform(D3DXMATRIX* transform) override
-    {
-        if (!transform)
-            return Refuse(D3DERR_INVALIDCALL, "ID3DXSprite::GetTransform", "no matrix");
-        *transform = transform_;
-        return D3D_OK;
-    }
-
-    HRESULT SetTransform(const D3DXMATRIX* transform) override
-    {
-        if (!transform)
-            return Refuse(D3DERR_INVALIDCALL, "ID3DXSprite::SetTransform", "no matrix");
-        // Rectangles already queued keep the transform they were drawn with.
-        transform_ = *transform;
-        return D3D_OK;
-    }
-
-    HRESULT SetWorldViewRH(const D3DXMATRIX* world, const D3DXMATRIX* view) override
-    {
-        return SetWorldView(world, view);
-    }
-
-    HRESULT SetWorldViewLH(const D3DXMATRIX* world, const D3DXMATRIX* view) override
-    {
-        return SetWorldView(world, view);
-    }
-
-    HRESULT Begin(DWORD flags) override
+    HRESULT Begin(const SpriteMode& mode)
     {
         if (begun_)
             return Refuse(D3DERR_INVALIDCALL, "ID3DXSprite::Begin", "already begun");
-        flags_ = flags;
-        bool modify = !(flags & D3DXSPRITE_DONOTMODIFY_RENDERSTATE);
-        if (!(flags & D3DXSPRITE_DONOTSAVESTATE))
-            saved_.Capture(device_, modify);
-        if (modify)
-            SetSpriteStates();
+        mode_ = mode;
+        if (mode.saveState)
+            saved_.Capture(device_, mode.setStates);
+        if (mode.setStates)
+            ForEachSpriteSetting<Face>(mode.blend, [&](const SpriteSetting& s) { Set<Face>(device_, s); });
         begun_ = true;
         return D3D_OK;
     }
 
-    HRESULT Draw(LPDIRECT3DTEXTURE9 texture, const RECT* sourceRect, const D3DXVECTOR3* center,
-                 const D3DXVECTOR3* position, D3DCOLOR colour) override
+    // A rectangle of the source rectangle's size (the whole texture when null)
+    // with its top-left texel at position minus centre, through the transform.
+    HRESULT Draw(Texture* texture, const RECT* sourceRect, const D3DXVECTOR3* center, const D3DXVECTOR3* position,
+                 D3DCOLOR colour, const D3DXMATRIX& transform)
     {
         if (!begun_)
             return Refuse(D3DERR_INVALIDCALL, "ID3DXSprite::Draw", "outside Begin and End");
         if (!texture)
             return Refuse(D3DERR_INVALIDCALL, "ID3DXSprite::Draw", "no texture");
-        D3DSURFACE_DESC desc;
+        typename Face::SurfaceDesc desc;
         if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0)
             return Refuse(D3DERR_INVALIDCALL, "ID3DXSprite::Draw", "texture without a first level");
         RECT source = sourceRect ? *sourceRect : RECT{0, 0, LONG(desc.Width), LONG(desc.Height)};
@@ -255,8 +212,8 @@ public:
         const float cornerV[4] = {v0, v0, v1, v1};
         for (int k = 0; k < 4; ++k) {
             D3DXVECTOR3 corner(cornerX[k], cornerY[k], z), screen;
-            D3DXVec3TransformCoord(&screen, &corner, &transform_);
-            // Direct3D 9 puts pixel centres on integers: shifting by half a
+            D3DXVec3TransformCoord(&screen, &corner, &transform);
+            // Direct3D puts pixel centres on integers: shifting by half a
             // pixel lays texel centres on pixel centres.
             quad.corners[k] = SpriteVertex{screen.x - 0.5f, screen.y - 0.5f, screen.z, 1.0f, colour,
                                            cornerU[k], cornerV[k]};
@@ -266,20 +223,18 @@ public:
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
         }
-        if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE))
+        if (mode_.holdTextures)
             texture->AddRef();
         return D3D_OK;
     }
 
-    HRESULT Flush() override
+    HRESULT Flush()
     {
         if (!begun_)
             return Refuse(D3DERR_INVALIDCALL, "ID3DXSprite::Flush", "outside Begin and End");
         HRESULT result = D3D_OK;
         if (!queue_.empty()) {
-            device_->SetVertexShader(nullptr);
-            device_->SetPixelShader(nullptr);
-            device_->SetFVF(kSpriteFVF);
+            Face::UseFixedFunction(device_, kSpriteFVF);
             std::vector<SpriteVertex> vertices;
             size_t start = 0;
             while (start < queue_.size()) {
@@ -304,68 +259,41 @@ public:
         return result;
     }
 
-    HRESULT End() override
+    HRESULT End()
     {
         if (!begun_)
             return Refuse(D3DERR_INVALIDCALL, "ID3DXSprite::End", "not begun");
         HRESULT hr = Flush();
-        if (!(flags_ & D3DXSPRITE_DONOTSAVESTATE))
+        if (mode_.saveState)
             saved_.Apply(device_);
         begun_ = false;
         return hr;
     }
 
-    HRESULT OnLostDevice() override { return D3D_OK; }
-    HRESULT OnResetDevice() override { return D3D_OK; }
-
 private:
     struct Quad {
-        IDirect3DTexture9* texture;
+        Texture* texture;
         SpriteVertex corners[4]; // top-left, top-right, bottom-right, bottom-left
     };
 
-    HRESULT SetWorldView(const D3DXMATRIX* world, const D3DXMATRIX* view)
-    {
-        // Kept for object-space sprites, which this sprite draws in screen space.
-        if (world)
-            world_ = *world;
-        if (view)
-            view_ = *view;
-        return D3D_OK;
-    }
-
-    void SetSpriteStates()
-    {
-        for (const Setting& s : kRenderStates)
-            device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value);
-        device_->SetRenderState(D3DRS_ALPHABLENDENABLE, (flags_ & D3DXSPRITE_ALPHABLEND) ? TRUE : FALSE);
-        for (const Setting& s : kStage0)
-            device_->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value);
-        for (const Setting& s : kStage1)
-            device_->SetTextureStageState(1, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value);
-        for (const Setting& s : kSampler0)
-            device_->SetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(s.state), s.value);
-    }
-
     void Discard()
     {
-        if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE))
+        if (mode_.holdTextures)
             for (Quad& q : queue_)
                 q.texture->Release();
         queue_.clear();
     }
 
-    IDirect3DDevice9* device_;
-    D3DXMATRIX transform_, world_, view_;
-    DWORD flags_ = 0;
+    Device* device_;
+    SpriteMode mode_;
     bool begun_ = false;
     std::vector<Quad> queue_;
-    SavedState saved_;
+    SavedState<Face> saved_;
 };
 
-} // namespace
-
-HRESULT D3DXCreateSprite(LPDIRECT3DDEVICE9 device, LPD3DXSPRITE* sprite)
+// D3DXCreateSprite on either face; Made is the face's sprite over SpriteCore.
+template <class Made, class Device, class Interface>
+HRESULT CreateSprite(Device* device, Interface** sprite)
 {
     if (!sprite)
         return Refuse(D3DERR_INVALIDCALL, "D3DXCreateSprite", "no place for the sprite");
@@ -374,6 +302,8 @@ HRESULT D3DXCreateSprite(LPDIRECT3DDEVICE9 device, LPD3DXSPRITE* sprite)
         return Refuse(D3DERR_INVALIDCALL, "D3DXCreateSprite", "no device");
     if (Vorn::Platform::IsFailing("D3DXCreateSprite"))
         return Refuse(E_OUTOFMEMORY, "D3DXCreateSprite", "made to fail by the test switch");
-    *sprite = new (std::nothrow) Sprite(device);
+    *sprite = new (std::nothrow) Made(device);
     return *sprite ? D3D_OK : E_OUTOFMEMORY;
 }
+
+} // namespace vorn_d3dx9

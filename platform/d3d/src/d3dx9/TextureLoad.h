@@ -1,7 +1,7 @@
-// D3DXCreateTextureFromFile[InMemory][Ex]: textures made and filled from decoded
-// images through the device's public interface.
-#include <d3dx9.h>
-
+// Texture loading on either face: textures made and filled from decoded
+// images through the device's public interface. Included after a face's
+// traits (D3DXFace9.h or D3DXFace8.h).
+#pragma once
 #include <Vorn/Image.h>
 #include <Vorn/Platform.h>
 
@@ -12,17 +12,17 @@
 #include <algorithm>
 #include <new>
 
-namespace {
+namespace vorn_d3dx9 {
 
 using vorn_d3d::Refuse;
-using vorn_d3dx9::Picture;
-using vorn_d3dx9::CompressedFormat;
-using vorn_d3dx9::DecodeImage;
-using vorn_d3dx9::DescribeImage;
-using vorn_d3dx9::ReadImageFile;
-namespace Image = Vorn::Image;
 
-UINT PowerOfTwo(UINT size)
+// D3DX 9's D3DX_DEFAULT_NONPOW2, D3DX_FROM_FILE and D3DFMT_FROM_FILE, which
+// D3DX 8 has no names for but takes alike.
+constexpr UINT kNonPowerOfTwo = UINT(-2);
+constexpr UINT kFromFile = UINT(-3);
+constexpr D3DFORMAT kFormatFromFile = D3DFORMAT(-3);
+
+inline UINT PowerOfTwo(UINT size)
 {
     UINT p = 1;
     while (p < size && p < 0x80000000u)
@@ -30,11 +30,11 @@ UINT PowerOfTwo(UINT size)
     return p;
 }
 
-UINT TextureSide(UINT asked, UINT fileSide)
+inline UINT TextureSide(UINT asked, UINT fileSide)
 {
     if (asked == 0 || asked == D3DX_DEFAULT)
         return PowerOfTwo(fileSide);
-    if (asked == D3DX_DEFAULT_NONPOW2 || asked == D3DX_FROM_FILE)
+    if (asked == kNonPowerOfTwo || asked == kFromFile)
         return fileSide;
     return asked;
 }
@@ -42,16 +42,17 @@ UINT TextureSide(UINT asked, UINT fileSide)
 // The texture format for an uncompressed picture: the one asked for when it
 // can be written, else 32 bits with alpha when the file has some or a colour
 // key will make some, else without.
-D3DFORMAT PixelFormat(D3DFORMAT asked, const Image::Decoded& image, D3DCOLOR colourKey)
+inline D3DFORMAT PixelFormat(D3DFORMAT asked, const Vorn::Image::Decoded& image, D3DCOLOR colourKey)
 {
-    if (asked != D3DFMT_UNKNOWN && asked != D3DFMT_FROM_FILE && vorn_d3dx9::PixelBytes(asked) != 0)
+    if (asked != D3DFMT_UNKNOWN && asked != kFormatFromFile && PixelBytes(asked) != 0)
         return asked;
-    bool alpha = vorn_d3dx9::HasAlpha(DescribeImage(image).Format);
+    bool alpha = HasAlpha(DescribeImage(image).Format);
     return alpha || colourKey != 0 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
 }
 
 // Writes one level through LockRect: rows of pixels, or block rows.
-HRESULT FillLevel(IDirect3DTexture9* texture, UINT level, D3DFORMAT format, const Picture* picture,
+template <class Texture>
+HRESULT FillLevel(Texture* texture, UINT level, D3DFORMAT format, const Picture* picture,
                   const uint8_t* blocks, UINT width, UINT height)
 {
     D3DLOCKED_RECT locked;
@@ -61,9 +62,9 @@ HRESULT FillLevel(IDirect3DTexture9* texture, UINT level, D3DFORMAT format, cons
     uint8_t* out = static_cast<uint8_t*>(locked.pBits);
     if (picture) {
         for (UINT y = 0; y < height; ++y)
-            vorn_d3dx9::WriteRow(format, &picture->argb[size_t(y) * width], width, out + size_t(y) * locked.Pitch);
+            WriteRow(format, &picture->argb[size_t(y) * width], width, out + size_t(y) * locked.Pitch);
     } else {
-        size_t rowBytes = size_t((width + 3) / 4) * vorn_d3dx9::BlockBytes(format);
+        size_t rowBytes = size_t((width + 3) / 4) * BlockBytes(format);
         for (UINT row = 0; row < (height + 3) / 4; ++row)
             std::copy_n(blocks + row * rowBytes, rowBytes, out + size_t(row) * locked.Pitch);
     }
@@ -73,17 +74,18 @@ HRESULT FillLevel(IDirect3DTexture9* texture, UINT level, D3DFORMAT format, cons
 struct Content {
     D3DFORMAT format = D3DFMT_UNKNOWN;
     UINT width = 0, height = 0, levels = 0;
-    std::vector<Picture> pictures;           // uncompressed: one per level
-    const Image::Decoded* blocks = nullptr;  // compressed: the file's levels
+    std::vector<Picture> pictures;                  // uncompressed: one per level
+    const Vorn::Image::Decoded* blocks = nullptr;  // compressed: the file's levels
 };
 
-HRESULT Fill(IDirect3DTexture9* texture, const Content& content)
+template <class Texture>
+HRESULT Fill(Texture* texture, const Content& content)
 {
     for (UINT level = 0; level < content.levels; ++level) {
         UINT w = std::max(1u, content.width >> level), h = std::max(1u, content.height >> level);
         HRESULT hr;
         if (content.blocks) {
-            const Image::Level& l = content.blocks->levels[level];
+            const Vorn::Image::Level& l = content.blocks->levels[level];
             hr = FillLevel(texture, level, content.format, nullptr, content.blocks->data.data() + l.offset, w, h);
         } else {
             hr = FillLevel(texture, level, content.format, &content.pictures[level], nullptr, w, h);
@@ -94,21 +96,22 @@ HRESULT Fill(IDirect3DTexture9* texture, const Content& content)
     return D3D_OK;
 }
 
-HRESULT MakeTexture(IDirect3DDevice9* device, const Content& content, DWORD usage, D3DPOOL pool,
-                    IDirect3DTexture9** texture)
+template <class Face>
+HRESULT MakeTexture(typename Face::Device* device, const Content& content, DWORD usage, D3DPOOL pool,
+                    typename Face::Texture** texture)
 {
-    IDirect3DTexture9* made = nullptr;
-    HRESULT hr = device->CreateTexture(content.width, content.height, content.levels, usage, content.format, pool,
-                                       &made, nullptr);
+    typename Face::Texture* made = nullptr;
+    HRESULT hr = Face::CreateTexture(device, content.width, content.height, content.levels, usage, content.format,
+                                     pool, &made);
     if (FAILED(hr))
         return hr;
     hr = Fill(made, content);
     if (FAILED(hr)) {
         // A texture that cannot be locked (default pool) is filled from a
         // system-memory copy.
-        IDirect3DTexture9* staging = nullptr;
-        hr = device->CreateTexture(content.width, content.height, content.levels, 0, content.format,
-                                   D3DPOOL_SYSTEMMEM, &staging, nullptr);
+        typename Face::Texture* staging = nullptr;
+        hr = Face::CreateTexture(device, content.width, content.height, content.levels, 0, content.format,
+                                 D3DPOOL_SYSTEMMEM, &staging);
         if (SUCCEEDED(hr)) {
             hr = Fill(staging, content);
             if (SUCCEEDED(hr))
@@ -124,16 +127,17 @@ HRESULT MakeTexture(IDirect3DDevice9* device, const Content& content, DWORD usag
     return D3D_OK;
 }
 
-HRESULT CreateFromImage(IDirect3DDevice9* device, const Image::Decoded& image, UINT width, UINT height,
+template <class Face>
+HRESULT CreateFromImage(typename Face::Device* device, const Vorn::Image::Decoded& image, UINT width, UINT height,
                         UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-                        DWORD mipFilter, D3DCOLOR colourKey, D3DXIMAGE_INFO* info, IDirect3DTexture9** texture,
-                        const char* call)
+                        DWORD mipFilter, D3DCOLOR colourKey, D3DXIMAGE_INFO* info,
+                        typename Face::Texture** texture, const char* call)
 {
     (void)mipFilter; // every chain is box-filtered
     Content content;
     content.width = TextureSide(width, UINT(image.width));
     content.height = TextureSide(height, UINT(image.height));
-    D3DCAPS9 caps;
+    typename Face::Caps caps;
     UINT maxWidth = 4096, maxHeight = 4096;
     if (SUCCEEDED(device->GetDeviceCaps(&caps)) && caps.MaxTextureWidth && caps.MaxTextureHeight) {
         maxWidth = caps.MaxTextureWidth;
@@ -142,20 +146,20 @@ HRESULT CreateFromImage(IDirect3DDevice9* device, const Image::Decoded& image, U
     if (content.width == 0 || content.height == 0 || content.width > maxWidth || content.height > maxHeight)
         return Refuse(D3DERR_INVALIDCALL, call, "a texture of %u x %u, the device takes at most %u x %u",
                       content.width, content.height, maxWidth, maxHeight);
-    UINT fullChain = vorn_d3dx9::FullChainLength(content.width, content.height);
+    UINT fullChain = FullChainLength(content.width, content.height);
 
     D3DFORMAT fileFormat = CompressedFormat(image.compression);
     bool keepBlocks = fileFormat != D3DFMT_UNKNOWN && !image.levels.empty() &&
-                      (format == D3DFMT_UNKNOWN || format == D3DFMT_FROM_FILE || format == fileFormat) &&
+                      (format == D3DFMT_UNKNOWN || format == kFormatFromFile || format == fileFormat) &&
                       content.width == UINT(image.width) && content.height == UINT(image.height) && colourKey == 0;
     if (keepBlocks) {
         UINT fileLevels = UINT(image.levels.size());
         content.format = fileFormat;
         content.blocks = &image;
-        content.levels = mipLevels == 0 || mipLevels == D3DX_DEFAULT || mipLevels == D3DX_FROM_FILE
+        content.levels = mipLevels == 0 || mipLevels == D3DX_DEFAULT || mipLevels == kFromFile
                              ? fileLevels
                              : std::min(mipLevels, fileLevels);
-        if (SUCCEEDED(MakeTexture(device, content, usage, pool, texture))) {
+        if (SUCCEEDED(MakeTexture<Face>(device, content, usage, pool, texture))) {
             if (info)
                 *info = DescribeImage(image);
             return D3D_OK;
@@ -167,36 +171,36 @@ HRESULT CreateFromImage(IDirect3DDevice9* device, const Image::Decoded& image, U
     Picture source;
     bool decoded = fileFormat != D3DFMT_UNKNOWN
                        ? !image.levels.empty() &&
-                             vorn_d3dx9::PictureFromBlocks(fileFormat, image.data.data() + image.levels[0].offset,
+                             PictureFromBlocks(fileFormat, image.data.data() + image.levels[0].offset,
                                                            image.levels[0].size, UINT(image.width),
                                                            UINT(image.height), source)
-                       : vorn_d3dx9::PictureFromPixels(image.data.data(), image.data.size(), UINT(image.width),
+                       : PictureFromPixels(image.data.data(), image.data.size(), UINT(image.width),
                                                        UINT(image.height), image.channels, image.bottomUp, source);
     if (!decoded)
         return Refuse(D3DXERR_INVALIDDATA, call, "pixels that do not fill the image");
     if (colourKey != 0)
-        vorn_d3dx9::ApplyColourKey(source, colourKey);
+        ApplyColourKey(source, colourKey);
 
     content.format = PixelFormat(format, image, colourKey);
     if (mipLevels == 0 || mipLevels == D3DX_DEFAULT)
         content.levels = fullChain;
-    else if (mipLevels == D3DX_FROM_FILE)
+    else if (mipLevels == kFromFile)
         content.levels = fileFormat != D3DFMT_UNKNOWN ? std::min<UINT>(UINT(image.levels.size()), fullChain) : 1;
     else
         content.levels = std::min(mipLevels, fullChain);
     try {
         content.pictures.reserve(content.levels);
-        content.pictures.push_back(vorn_d3dx9::Resample(source, content.width, content.height,
+        content.pictures.push_back(Resample(source, content.width, content.height,
                                                         filter == D3DX_DEFAULT ? D3DX_FILTER_BOX : filter));
         for (UINT level = 1; level < content.levels; ++level)
-            content.pictures.push_back(vorn_d3dx9::NextLevel(content.pictures.back()));
+            content.pictures.push_back(NextLevel(content.pictures.back()));
     } catch (const std::bad_alloc&) {
         return Refuse(E_OUTOFMEMORY, call, "no memory for %u x %u texels", content.width, content.height);
     }
-    HRESULT hr = MakeTexture(device, content, usage, pool, texture);
+    HRESULT hr = MakeTexture<Face>(device, content, usage, pool, texture);
     if (FAILED(hr) && content.format != D3DFMT_A8R8G8B8) {
         content.format = D3DFMT_A8R8G8B8;
-        hr = MakeTexture(device, content, usage, pool, texture);
+        hr = MakeTexture<Face>(device, content, usage, pool, texture);
     }
     if (FAILED(hr))
         return Refuse(hr, call, "the device made no %u x %u texture of %u levels", content.width, content.height,
@@ -206,36 +210,40 @@ HRESULT CreateFromImage(IDirect3DDevice9* device, const Image::Decoded& image, U
     return D3D_OK;
 }
 
-HRESULT CreateFromMemory(LPDIRECT3DDEVICE9 device, LPCVOID data, UINT size, UINT width, UINT height,
+template <class Face>
+HRESULT CreateFromMemory(typename Face::Device* device, LPCVOID data, UINT size, UINT width, UINT height,
                          UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-                         DWORD mipFilter, D3DCOLOR colourKey, D3DXIMAGE_INFO* info, LPDIRECT3DTEXTURE9* texture,
-                         const char* call)
+                         DWORD mipFilter, D3DCOLOR colourKey, D3DXIMAGE_INFO* info,
+                         typename Face::Texture** texture, const char* call)
 {
-    Image::Decoded image;
+    Vorn::Image::Decoded image;
     HRESULT hr = DecodeImage(data, size, image, call);
     if (FAILED(hr))
         return hr;
     try {
-        return CreateFromImage(device, image, width, height, mipLevels, usage, format, pool, filter, mipFilter,
+        return CreateFromImage<Face>(device, image, width, height, mipLevels, usage, format, pool, filter, mipFilter,
                                colourKey, info, texture, call);
     } catch (const std::bad_alloc&) {
         return Refuse(E_OUTOFMEMORY, call, "out of memory");
     }
 }
 
-HRESULT CreateFromFile(LPDIRECT3DDEVICE9 device, LPCSTR file, UINT width, UINT height, UINT mipLevels,
+template <class Face>
+HRESULT CreateFromFile(typename Face::Device* device, LPCSTR file, UINT width, UINT height, UINT mipLevels,
                        DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter,
-                       D3DCOLOR colourKey, D3DXIMAGE_INFO* info, LPDIRECT3DTEXTURE9* texture, const char* call)
+                       D3DCOLOR colourKey, D3DXIMAGE_INFO* info, typename Face::Texture** texture,
+                       const char* call)
 {
-    Image::Buffer bytes;
+    Vorn::Image::Buffer bytes;
     HRESULT hr = ReadImageFile(file, bytes, call);
     if (FAILED(hr))
         return hr;
-    return CreateFromMemory(device, bytes.data(), UINT(bytes.size()), width, height, mipLevels, usage, format,
+    return CreateFromMemory<Face>(device, bytes.data(), UINT(bytes.size()), width, height, mipLevels, usage, format,
                             pool, filter, mipFilter, colourKey, info, texture, call);
 }
 
-bool Ready(LPDIRECT3DDEVICE9 device, LPDIRECT3DTEXTURE9* texture, const char* call, HRESULT& hr)
+template <class Device, class Texture>
+bool Ready(Device* device, Texture** texture, const char* call, HRESULT& hr)
 {
     if (!texture) {
         hr = Refuse(D3DERR_INVALIDCALL, call, "no place for the texture");
@@ -249,9 +257,10 @@ bool Ready(LPDIRECT3DDEVICE9 device, LPDIRECT3DTEXTURE9* texture, const char* ca
     return true;
 }
 
-} // namespace
-
-HRESULT D3DXCreateTextureFromFileA(LPDIRECT3DDEVICE9 device, LPCSTR file, LPDIRECT3DTEXTURE9* texture)
+// D3DXCreateTextureFromFileA on either face: the file's size rounded up to
+// powers of two, its format and its full chain, managed.
+template <class Face>
+HRESULT CreateTextureFromFile(typename Face::Device* device, LPCSTR file, typename Face::Texture** texture)
 {
     const char* call = "D3DXCreateTextureFromFileA";
     HRESULT hr;
@@ -259,14 +268,15 @@ HRESULT D3DXCreateTextureFromFileA(LPDIRECT3DDEVICE9 device, LPCSTR file, LPDIRE
         return hr;
     if (Vorn::Platform::IsFailing(call))
         return Refuse(E_OUTOFMEMORY, call, "made to fail by the test switch");
-    return CreateFromFile(device, file, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-                          D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, texture, call);
+    return CreateFromFile<Face>(device, file, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+                                D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, texture, call);
 }
 
-HRESULT D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file, UINT width, UINT height,
-                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
-                                     PALETTEENTRY* /*palette*/, LPDIRECT3DTEXTURE9* texture)
+// D3DXCreateTextureFromFileExA on either face; the palette is not written.
+template <class Face>
+HRESULT CreateTextureFromFileEx(typename Face::Device* device, LPCSTR file, UINT width, UINT height, UINT mipLevels,
+                                DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter,
+                                D3DCOLOR colourKey, D3DXIMAGE_INFO* info, typename Face::Texture** texture)
 {
     const char* call = "D3DXCreateTextureFromFileExA";
     HRESULT hr;
@@ -274,31 +284,8 @@ HRESULT D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file, UINT
         return hr;
     if (Vorn::Platform::IsFailing(call))
         return Refuse(E_OUTOFMEMORY, call, "made to fail by the test switch");
-    return CreateFromFile(device, file, width, height, mipLevels, usage, format, pool, filter, mipFilter, colorKey,
-                          srcInfo, texture, call);
+    return CreateFromFile<Face>(device, file, width, height, mipLevels, usage, format, pool, filter, mipFilter,
+                                colourKey, info, texture, call);
 }
 
-HRESULT D3DXCreateTextureFromFileInMemory(LPDIRECT3DDEVICE9 device, LPCVOID data, UINT size,
-                                          LPDIRECT3DTEXTURE9* texture)
-{
-    const char* call = "D3DXCreateTextureFromFileInMemory";
-    HRESULT hr;
-    if (!Ready(device, texture, call, hr))
-        return hr;
-    return CreateFromMemory(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-                            D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, texture, call);
-}
-
-HRESULT D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE9 device, LPCVOID data, UINT size, UINT width,
-                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                            D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
-                                            D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* /*palette*/,
-                                            LPDIRECT3DTEXTURE9* texture)
-{
-    const char* call = "D3DXCreateTextureFromFileInMemoryEx";
-    HRESULT hr;
-    if (!Ready(device, texture, call, hr))
-        return hr;
-    return CreateFromMemory(device, data, size, width, height, mipLevels, usage, format, pool, filter, mipFilter,
-                            colorKey, srcInfo, texture, call);
-}
+} // namespace vorn_d3dx9

@@ -1,6 +1,6 @@
-// Reference counting and QueryInterface shared by the D3DX objects.
+// Reference counting and QueryInterface shared by the D3DX objects of both
+// faces; included after the face's header.
 #pragma once
-#include <d3d9.h>
 
 namespace vorn_d3dx9 {
 
