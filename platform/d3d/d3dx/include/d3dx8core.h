@@ -5,7 +5,6 @@
 #include <d3d8.h>
 #include "d3dx8math.h"
 
-#ifndef VORN_D3D8_BESIDE_D3D9
 #define D3DX_DEFAULT ((UINT)-1)
 #define D3DX_DEFAULT_FLOAT FLT_MAX
 
@@ -30,7 +29,6 @@ public:
 typedef ID3DXBuffer* LPD3DXBUFFER;
 
 HRESULT D3DXCreateBuffer(DWORD numBytes, LPD3DXBUFFER* buffer);
-#endif
 
 // Textured rectangles in screen pixels. Begin takes no flags and always
 // blends with the texture's alpha; Draw scales the source rectangle, turns
@@ -49,9 +47,7 @@ public:
     virtual HRESULT End() = 0;
 };
 
-#ifndef VORN_D3D8_BESIDE_D3D9
 typedef ID3DXSprite8 ID3DXSprite;
 typedef ID3DXSprite8* LPD3DXSPRITE;
-#endif
 
 HRESULT D3DXCreateSprite(IDirect3DDevice8* device, ID3DXSprite8** sprite);

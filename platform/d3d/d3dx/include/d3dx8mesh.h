@@ -3,7 +3,6 @@
 #pragma once
 #include "d3dx8core.h"
 
-#ifndef VORN_D3D8_BESIDE_D3D9
 enum _D3DXMESH {
     D3DXMESH_32BIT = 0x001,
     D3DXMESH_DONOTCLIP = 0x002,
@@ -39,7 +38,6 @@ struct D3DXATTRIBUTERANGE {
 typedef D3DXATTRIBUTERANGE* LPD3DXATTRIBUTERANGE;
 
 UINT D3DXGetFVFVertexSize(DWORD fvf);
-#endif
 
 // Direct3D 8 declarations are shader tokens, at most this many.
 #define MAX_FVF_DECL_SIZE_8 20
@@ -80,13 +78,11 @@ public:
                                     LPD3DXBUFFER* vertexRemap) = 0;
 };
 
-#ifndef VORN_D3D8_BESIDE_D3D9
 #define MAX_FVF_DECL_SIZE MAX_FVF_DECL_SIZE_8
 typedef ID3DXBaseMesh8 ID3DXBaseMesh;
 typedef ID3DXMesh8 ID3DXMesh;
 typedef ID3DXBaseMesh8* LPD3DXBASEMESH;
 typedef ID3DXMesh8* LPD3DXMESH;
-#endif
 
 HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf, IDirect3DDevice8* device,
                           ID3DXMesh8** mesh);
