@@ -23,6 +23,7 @@ png_version=1.6.39
 jpeg_version=2.1.5
 deflate_version=1.14
 glut_version=3.4.0
+benchmark_version=1.7.1
 
 say() { echo "windows-deps: $*"; }
 die() { echo "windows-deps: $*" >&2; exit 1; }
@@ -49,6 +50,7 @@ stamp_text() {
   echo "libjpeg-turbo $jpeg_version"
   echo "libdeflate $deflate_version"
   echo "freeglut $glut_version"
+  echo "benchmark $benchmark_version"
   echo "zlib $(pkg_version libz-mingw-w64-dev) (libz-mingw-w64-dev)"
   echo "googletest $(pkg_version googletest)"
   echo "compiler $(pkg_version g++-mingw-w64-x86-64-posix)"
@@ -197,6 +199,16 @@ log="$work/logs/googletest.log"
 # Static, as googletest recommends; no DLL to carry next to every test.
 cmake_build googletest /usr/src/googletest \
   -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_force_shared_crt=ON
+
+say "building Google Benchmark $benchmark_version"
+log="$work/logs/benchmark.log"
+fetch benchmark "$benchmark_version"
+# The library alone, static like googletest: its own tests would need a
+# googletest of their own and double the time. Debian's source reads no git
+# tags, so the version is given, as its packaging does.
+cmake_build benchmark "$work/src/benchmark" -DGIT_VERSION="$benchmark_version" \
+  -DBUILD_SHARED_LIBS=OFF -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+  -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DBENCHMARK_INSTALL_DOCS=OFF
 
 { echo "$wanted"; printf '%s\n' "${notes[@]}"; } >"$stamp"
 rm -f "$marker"
