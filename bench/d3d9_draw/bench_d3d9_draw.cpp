@@ -6,23 +6,30 @@
 // One iteration is a frame: clear, every draw, then a wait for the GL work
 // (EndScene plus a 1x1 read-back on the device side, glFinish on the GL side).
 // Time is the CPU time of the calling thread, per draw; the quads are a few
-// pixels wide so the per-draw work, not the rasteriser, is compared.
+// pixels wide so the per-draw work, not the rasteriser, is compared. The
+// counter process_cpu_ns is the CPU time of the whole process per draw, which
+// also charges a device for work it hands to threads of its own.
 //
 //  - d3d9: SetStreamSource, SetTransform(WORLD), DrawPrimitive
 //          (indexed: SetIndices, DrawIndexedPrimitive)
 //  - gl:   bind buffer, vertex and colour pointers, push, translate, draw, pop
-#define GL_GLEXT_PROTOTYPES
-#include <d3d9.h>
-
+//
+// On Linux the device is ours (Vorn_D3D); built for Windows it is the
+// system's d3d9.dll (under Wine, Wine's), so the same frames measure both.
+// The platform's headers first: on Windows they bring <windows.h> in as the
+// engine wants it.
 #include <Vorn/Platform.h>
+#include <VornWin32/gl.h>
 #include <VornWin32/win32.h>
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include <d3d9.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -181,6 +188,20 @@ struct Scene {
     }
 };
 
+// CPU time of every thread of the process so far.
+double ProcessCpuSeconds() {
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+    auto ticks = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return double(ticks(kernel) + ticks(user)) * 1e-7;  // 100 ns units
+#else
+    timespec t = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+#endif
+}
+
 Scene& scene() {
     static Scene s;
     return s;
@@ -245,9 +266,13 @@ void Run(benchmark::State& state, bool indexed) {
         return;
     }
     Scene& s = scene();
+    const double start = ProcessCpuSeconds();
     for (auto _ : state) Frame(s, indexed);
+    const double processCpu = ProcessCpuSeconds() - start;
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
     state.counters["draws"] = kObjects;
+    state.counters["process_cpu_ns"] =
+        benchmark::Counter(processCpu * 1e9 / kObjects, benchmark::Counter::kAvgIterations);
 }
 
 struct Registrar {
@@ -274,6 +299,10 @@ int main(int argc, char** argv) {
             FrameGl(scene(), indexed);
         }
         benchmark::AddCustomContext("gl_renderer", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        // Whose device ran: ours, or the system's (under Wine, Wine's).
+        D3DADAPTER_IDENTIFIER9 id = {};
+        if (SUCCEEDED(scene().d3d->GetAdapterIdentifier(0, 0, &id)))
+            benchmark::AddCustomContext("d3d9_adapter", std::string(id.Description) + " (" + id.Driver + ")");
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
