@@ -2,14 +2,17 @@
 // picture with the renderings and their differences side by side, then prints
 // the conformance table (Markdown) on standard output.
 //   vorn-conformance OUT_DIR [PICTURE_PREFIX] [--traces DIR] [--renderings DIR]
+//                    [--scenes NAME,...]
 // --traces also writes each scene's trace as recorded on each back-end
 // (DIR/<scene>-<back-end>.vtrace), for vorn-replay; --renderings each scene's
 // picture as drawn on each back-end (DIR/<scene>-<back-end>.png), to hold one
-// build's pictures to another's.
+// build's pictures to another's. --scenes draws only the scenes named.
 #include "Harness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -25,7 +28,8 @@ std::string Percent(double share)
 
 int main(int argc, char** argv)
 {
-    const char* usage = "usage: vorn-conformance OUT_DIR [PICTURE_PREFIX] [--traces DIR] [--renderings DIR]\n";
+    const char* usage = "usage: vorn-conformance OUT_DIR [PICTURE_PREFIX] [--traces DIR] [--renderings DIR]\n"
+                        "                        [--scenes NAME,...]\n";
     std::vector<std::string> args(argv + 1, argv + argc);
     // Takes "NAME VALUE" out of the arguments; false when NAME has no value.
     auto take = [&args](const std::string& name, std::string& value) {
@@ -39,10 +43,22 @@ int main(int argc, char** argv)
             }
         return true;
     };
-    std::string traces, renderingsDir;
-    if (!take("--traces", traces) || !take("--renderings", renderingsDir)) {
-        std::fprintf(stderr, "vorn-conformance: an option needs a folder\n%s", usage);
+    std::string traces, renderingsDir, names;
+    if (!take("--traces", traces) || !take("--renderings", renderingsDir) || !take("--scenes", names)) {
+        std::fprintf(stderr, "vorn-conformance: an option needs a value\n%s", usage);
         return 2;
+    }
+    std::set<std::string> chosen;
+    for (size_t start = 0; start < names.size();) {
+        const size_t comma = std::min(names.find(',', start), names.size());
+        const std::string name = names.substr(start, comma - start);
+        const auto& all = Conformance::Scenes();
+        if (std::none_of(all.begin(), all.end(), [&](const Conformance::Scene& s) { return name == s.name; })) {
+            std::fprintf(stderr, "vorn-conformance: no scene named \"%s\"\n%s", name.c_str(), usage);
+            return 2;
+        }
+        chosen.insert(name);
+        start = comma + 1;
     }
     if (args.empty() || args.size() > 2) {
         std::fprintf(stderr, "%s", usage);
@@ -81,6 +97,8 @@ int main(int argc, char** argv)
     std::string pictures;
     bool failed = false;
     for (const auto& scene : Conformance::Scenes()) {
+        if (!chosen.empty() && !chosen.count(scene.name))
+            continue;
         std::vector<Conformance::Rendering> renderings;
         bool identical = true;
         for (const auto& backEnd : backEnds) {

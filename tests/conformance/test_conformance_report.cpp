@@ -1,6 +1,7 @@
 // vorn-conformance end to end: --renderings writes each scene's picture on
 // each back-end under the names of both, the very picture its composite shows,
-// and a command line it cannot read is refused before anything is drawn.
+// --scenes draws those named alone, and a command line it cannot read is
+// refused before anything is drawn.
 #include "Scenes.h"
 
 #include <Vorn/Image.h>
@@ -58,25 +59,31 @@ TEST(ConformanceReport, WritesEachSceneAsDrawnOnEachBackEnd)
 {
     const fs::path dir = fs::temp_directory_path() / ("vorn-conformance-report-" + std::to_string(getpid()));
     fs::remove_all(dir);
+    // Two scenes, to be quick under Wine too: text-culled draws text on one
+    // Direct3D back-end and none on the other, so their files cannot swap.
+    const std::vector<std::string> scenes = {"transforms", "text-culled"};
     std::string out;
     const int code = Shell(std::string(VORN_CONFORMANCE) + " " + Quoted(dir / "composites") + " x --renderings " +
-                             Quoted(dir / "renderings"),
-                         out);
+                               Quoted(dir / "renderings") + " --scenes " + scenes[0] + "," + scenes[1],
+                           out);
     // 3: a scene promised the same picture differs, which is the table's to show.
     ASSERT_TRUE(code == 0 || code == 3) << "exit " << code << "\n" << out;
 
     const auto backEnds = VornReplay::BackEndNames();
-    size_t files = 0;
+    size_t files = 0, composites = 0;
     for (const auto& entry : fs::directory_iterator(dir / "renderings"))
         files += entry.is_regular_file();
-    EXPECT_EQ(files, Conformance::Scenes().size() * backEnds.size());
+    for (const auto& entry : fs::directory_iterator(dir / "composites"))
+        composites += entry.is_regular_file();
+    EXPECT_EQ(files, scenes.size() * backEnds.size());
+    EXPECT_EQ(composites, scenes.size());
 
-    for (const auto& scene : Conformance::Scenes()) {
-        const VornReplay::Image composite = Load(dir / "composites" / (std::string(scene.name) + ".png"));
-        ASSERT_FALSE(composite.rgba.empty()) << scene.name;
+    for (const auto& scene : scenes) {
+        const VornReplay::Image composite = Load(dir / "composites" / (scene + ".png"));
+        ASSERT_FALSE(composite.rgba.empty()) << scene;
         // The composite holds the renderings left to right, 4 pixels apart.
         for (size_t k = 0; k < backEnds.size(); ++k) {
-            const std::string name = std::string(scene.name) + "-" + backEnds[k];
+            const std::string name = scene + "-" + backEnds[k];
             const VornReplay::Image image = Load(dir / "renderings" / (name + ".png"));
             ASSERT_EQ(image.width, Conformance::kWidth) << name;
             ASSERT_EQ(image.height, Conformance::kHeight) << name;
@@ -104,6 +111,7 @@ TEST(ConformanceReport, RefusesWhatItCannotRead)
         "",                                   // no folder
         folder + " x --renderings",           // an option without its folder
         folder + " x --rendering " + folder,  // a misspelt option
+        folder + " x --scenes text,nowhere",  // a scene there is not
     };
     for (const auto& line : lines) {
         std::string out;
