@@ -38,9 +38,10 @@ struct Backend : SharedReads {
     static constexpr bool kReadsPresentation = VornTest::kStandIns;
 
     // Write's sprite draws with its own states, linear filtering among them,
-    // and a pre-transformed pixel samples 1/128 texel right of the texel's
-    // centre: a cell's last column takes up to 2/255 of the next cell.
-    static constexpr int kGlyphEdgeTolerance = 2;
+    // and on our Direct3D a pre-transformed pixel samples 1/256 texel right of
+    // the texel's centre: a cell's last column takes up to 1/255 of the next
+    // cell (the system's takes none).
+    static constexpr int kGlyphEdgeTolerance = 1;
 
     // Addressing and filtering are texture stage states.
     static constexpr DWORD kAddressU = D3DTSS_ADDRESSU;

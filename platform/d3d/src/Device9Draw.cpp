@@ -17,7 +17,10 @@ namespace {
 // Direct3D 9 samples pixels at their integer coordinates, GL at their
 // centres. Shifting by a shade under half a pixel maps one onto the other and
 // keeps integer edges off the sample points, so edges follow the top-left rule.
-constexpr float kPixelShift = 63.0f / 128.0f;
+// The shade is the rasteriser's finest step (1/256 of a pixel): a texture
+// drawn texel for texel and filtered linearly takes no visible share of its
+// neighbours, as on the published rule.
+constexpr float kPixelShift = 127.0f / 256.0f;
 
 GLenum Compare(DWORD f) {
     switch (f) {
