@@ -46,7 +46,12 @@ scripts/with-display.sh --private bash -c '
   /usr/lib/wine/wineserver -p >/dev/null 2>&1
   /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1
   trap "/usr/lib/wine/wineserver -k" EXIT
-  ctest --test-dir "$1" --output-on-failure -j1
+  # A failed test runs once more, and the run says which: once in a run of
+  # 648, a Wine process has ended at once without running the program.
+  if ! ctest --test-dir "$1" --output-on-failure -j1; then
+    echo "== the failed tests again =="
+    ctest --test-dir "$1" --output-on-failure -j1 --rerun-failed
+  fi
   "$1/wine-run.sh" "$1/bin/vorn_demo.exe" --out out/windows
   build/bin/vorn_demo --out out >/dev/null
   build/bin/vorn_demo --out out/without-cg --without-cg >/dev/null
