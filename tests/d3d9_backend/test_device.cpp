@@ -6,19 +6,7 @@
 
 namespace {
 
-class Direct3D9Presentation : public VornTest::WindowTest {
-protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        Vorn::Platform::SetMessageBoxEcho(false);
-    }
-    void TearDown() override
-    {
-        Vorn::Platform::SetMessageBoxEcho(true);
-        WindowTest::TearDown();
-    }
-};
+using Direct3D9Presentation = VornTest::QuietWindowTest;
 
 TEST_F(Direct3D9Presentation, ImmediateWindowedAndFullScreen)
 {
