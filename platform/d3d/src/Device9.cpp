@@ -782,9 +782,76 @@ HRESULT Device9::GetFVF(DWORD* fvf) {
     return D3D_OK;
 }
 
-HRESULT Device9::CreateVertexShader(const DWORD*, IDirect3DVertexShader9** out) {
-    if (out) *out = nullptr;
-    return Refuse(D3DERR_NOTAVAILABLE, "CreateVertexShader", "shader bytecode is not run; shaders come from GLSL");
+HRESULT Device9::CreateShaderFromTokens(const char* call, bool vertex, const DWORD* tokens,
+                                        const shader::InputBinding* inputs, IUnknown** out) {
+    if (!out) return Refuse(D3DERR_INVALIDCALL, call, "null out pointer");
+    *out = nullptr;
+    if (!tokens) return Refuse(D3DERR_INVALIDCALL, call, "null function");
+    if (Vorn::Platform::IsFailing(vertex ? "VertexShaders" : "PixelShaders"))
+        return Refuse(D3DERR_NOTAVAILABLE, call, "the device offers no %s shaders", vertex ? "vertex" : "pixel");
+    // Direct3D is given no length: the stream is read up to its end token, and
+    // the cache key is taken only once that is known.
+    shader::Options options;
+    options.inputs = inputs;
+    std::string error;
+    auto translation = std::make_shared<shader::Translation>();
+    if (!shader::TranslateShader(tokens, shader::kMaxShaderTokens, options, translation.get(), &error))
+        return Refuse(D3DERR_INVALIDCALL, call, "%s", error.c_str());
+    if (translation->vertex != vertex)
+        return Refuse(D3DERR_INVALIDCALL, call, "a %s shader's tokens", translation->vertex ? "vertex" : "pixel");
+    std::vector<DWORD> key(tokens, tokens + translation->tokenCount);
+    if (inputs)  // the same tokens under another declaration read other elements
+        for (int i = 0; i < 16; ++i) key.push_back(0x10000u | (DWORD(inputs[i].usage) << 8) | inputs[i].index);
+    std::shared_ptr<const shader::Translation> shared;
+    auto it = translations_.find(key);
+    if (it != translations_.end()) shared = it->second.lock();
+    if (!shared) {
+        for (auto e = translations_.begin(); e != translations_.end();)
+            e = e->second.expired() ? translations_.erase(e) : std::next(e);
+        shared = translation;
+        translations_[key] = shared;
+    }
+    Enter();
+    std::string log;
+    GLuint id = ffp::CompileStage(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, shared->glsl, &log);
+    if (!id) {  // the errors, not the warnings before them
+        std::string errors;
+        for (size_t at = 0; at < log.size();) {
+            size_t end = log.find('\n', at);
+            if (end == std::string::npos) end = log.size();
+            if (log.substr(at, end - at).find("warning") == std::string::npos)
+                errors += log.substr(at, end - at) + " ";
+            at = end + 1;
+        }
+        return Refuse(D3DERR_INVALIDCALL, call, "its GLSL does not compile: %s", errors.c_str());
+    }
+    ShaderStage* stage;
+    if (vertex) {
+        auto* object = new VertexShader9(this, ChildKind::VertexShader, IID_IDirect3DVertexShader9);
+        stage = &object->stage;
+        *out = object;
+    } else {
+        auto* object = new PixelShader9(this, ChildKind::PixelShader, IID_IDirect3DPixelShader9);
+        stage = &object->stage;
+        *out = object;
+    }
+    stage->shader = id;
+    stage->serial = NextShaderSerial();
+    stage->tokens.assign(tokens, tokens + shared->tokenCount);
+    stage->translation = shared;
+    // Each sampler reads the texture of its own stage.
+    for (int s = 0; s < 16; ++s)
+        if (shared->samplers[s] != shader::kNoSampler)
+            stage->uniforms["vd_ps" + std::to_string(s)].ints.assign(1, s);
+    return D3D_OK;
+}
+
+HRESULT Device9::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** out) {
+    IUnknown* made = nullptr;
+    if (!out) return Refuse(D3DERR_INVALIDCALL, "CreateVertexShader", "null out pointer");
+    HRESULT hr = CreateShaderFromTokens("CreateVertexShader", true, function, nullptr, &made);
+    *out = static_cast<VertexShader9*>(made);
+    return hr;
 }
 
 HRESULT Device9::SetVertexShader(IDirect3DVertexShader9* shader) {
@@ -802,9 +869,12 @@ HRESULT Device9::GetVertexShader(IDirect3DVertexShader9** out) {
     return D3D_OK;
 }
 
-HRESULT Device9::CreatePixelShader(const DWORD*, IDirect3DPixelShader9** out) {
-    if (out) *out = nullptr;
-    return Refuse(D3DERR_NOTAVAILABLE, "CreatePixelShader", "shader bytecode is not run; shaders come from GLSL");
+HRESULT Device9::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** out) {
+    IUnknown* made = nullptr;
+    if (!out) return Refuse(D3DERR_INVALIDCALL, "CreatePixelShader", "null out pointer");
+    HRESULT hr = CreateShaderFromTokens("CreatePixelShader", false, function, nullptr, &made);
+    *out = static_cast<PixelShader9*>(made);
+    return hr;
 }
 
 HRESULT Device9::SetPixelShader(IDirect3DPixelShader9* shader) {
@@ -822,24 +892,75 @@ HRESULT Device9::GetPixelShader(IDirect3DPixelShader9** out) {
     return D3D_OK;
 }
 
-// Bytecode constant registers: GLSL shaders take their values by name instead.
-#define VORN_NO_CONSTANTS(NAME, TYPE)                                                              \
-    HRESULT Device9::NAME(UINT, TYPE, UINT) {                                                      \
-        return Refuse(D3DERR_NOTAVAILABLE, #NAME, "set uniforms by name (VornD3D/Shaders.h)");    \
-    }
-VORN_NO_CONSTANTS(SetVertexShaderConstantF, const float*)
-VORN_NO_CONSTANTS(GetVertexShaderConstantF, float*)
-VORN_NO_CONSTANTS(SetVertexShaderConstantI, const int*)
-VORN_NO_CONSTANTS(GetVertexShaderConstantI, int*)
-VORN_NO_CONSTANTS(SetVertexShaderConstantB, const BOOL*)
-VORN_NO_CONSTANTS(GetVertexShaderConstantB, BOOL*)
-VORN_NO_CONSTANTS(SetPixelShaderConstantF, const float*)
-VORN_NO_CONSTANTS(GetPixelShaderConstantF, float*)
-VORN_NO_CONSTANTS(SetPixelShaderConstantI, const int*)
-VORN_NO_CONSTANTS(GetPixelShaderConstantI, int*)
-VORN_NO_CONSTANTS(SetPixelShaderConstantB, const BOOL*)
-VORN_NO_CONSTANTS(GetPixelShaderConstantB, BOOL*)
-#undef VORN_NO_CONSTANTS
+// Shader constant registers: kept here whichever shader is bound, sent to the
+// bound program before a draw.
+namespace {
+
+template <class T>
+HRESULT CopyConstants(const char* call, T* registers, UINT size, UINT start, const void* data, UINT count,
+                      UINT width, bool set) {
+    if (!data && count) return Refuse(D3DERR_INVALIDCALL, call, "null data");
+    if (start > size || count > size - start)
+        return Refuse(D3DERR_INVALIDCALL, call, "registers %u..%u past the %u there are", start, start + count - 1, size);
+    if (!count) return D3D_OK;
+    if (set)
+        std::memcpy(registers + start * width, data, size_t(count) * width * sizeof(T));
+    else
+        std::memcpy(const_cast<void*>(data), registers + start * width, size_t(count) * width * sizeof(T));
+    return D3D_OK;
+}
+
+} // namespace
+
+
+HRESULT Device9::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
+    HRESULT hr = CopyConstants("SetVertexShaderConstantF", &constF_[0][0][0], kVertexFloats, start, data, count, 4, true);
+    if (SUCCEEDED(hr) && count) ++constantVersion_[0];
+    return hr;
+}
+HRESULT Device9::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
+    return CopyConstants("GetVertexShaderConstantF", &constF_[0][0][0], kVertexFloats, start, data, count, 4, false);
+}
+HRESULT Device9::SetVertexShaderConstantI(UINT start, const int* data, UINT count) {
+    HRESULT hr = CopyConstants("SetVertexShaderConstantI", &constI_[0][0][0], kShaderInts, start, data, count, 4, true);
+    if (SUCCEEDED(hr) && count) ++constantVersion_[0];
+    return hr;
+}
+HRESULT Device9::GetVertexShaderConstantI(UINT start, int* data, UINT count) {
+    return CopyConstants("GetVertexShaderConstantI", &constI_[0][0][0], kShaderInts, start, data, count, 4, false);
+}
+HRESULT Device9::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
+    HRESULT hr = CopyConstants("SetVertexShaderConstantB", &constB_[0][0], kShaderBools, start, data, count, 1, true);
+    if (SUCCEEDED(hr) && count) ++constantVersion_[0];
+    return hr;
+}
+HRESULT Device9::GetVertexShaderConstantB(UINT start, BOOL* data, UINT count) {
+    return CopyConstants("GetVertexShaderConstantB", &constB_[0][0], kShaderBools, start, data, count, 1, false);
+}
+HRESULT Device9::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
+    HRESULT hr = CopyConstants("SetPixelShaderConstantF", &constF_[1][0][0], kPixelFloats, start, data, count, 4, true);
+    if (SUCCEEDED(hr) && count) ++constantVersion_[1];
+    return hr;
+}
+HRESULT Device9::GetPixelShaderConstantF(UINT start, float* data, UINT count) {
+    return CopyConstants("GetPixelShaderConstantF", &constF_[1][0][0], kPixelFloats, start, data, count, 4, false);
+}
+HRESULT Device9::SetPixelShaderConstantI(UINT start, const int* data, UINT count) {
+    HRESULT hr = CopyConstants("SetPixelShaderConstantI", &constI_[1][0][0], kShaderInts, start, data, count, 4, true);
+    if (SUCCEEDED(hr) && count) ++constantVersion_[1];
+    return hr;
+}
+HRESULT Device9::GetPixelShaderConstantI(UINT start, int* data, UINT count) {
+    return CopyConstants("GetPixelShaderConstantI", &constI_[1][0][0], kShaderInts, start, data, count, 4, false);
+}
+HRESULT Device9::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
+    HRESULT hr = CopyConstants("SetPixelShaderConstantB", &constB_[1][0], kShaderBools, start, data, count, 1, true);
+    if (SUCCEEDED(hr) && count) ++constantVersion_[1];
+    return hr;
+}
+HRESULT Device9::GetPixelShaderConstantB(UINT start, BOOL* data, UINT count) {
+    return CopyConstants("GetPixelShaderConstantB", &constB_[1][0], kShaderBools, start, data, count, 1, false);
+}
 
 HRESULT Device9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
     if (stream >= static_cast<UINT>(kMaxStreams)) return Refuse(D3DERR_INVALIDCALL, "SetStreamSource", "stream %u", stream);

@@ -5,12 +5,15 @@
 #include "GL.h"
 #include "State.h"
 #include "ffp/Pipeline.h"
+#include "shader/Translate.h"
 
 #include <VornWin32/win32.h>
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace vorn_d3d {
 
@@ -46,6 +49,10 @@ public:
     // A vertex/pixel shader object made or destroyed: its programs go too.
     void ForgetShader(uint64_t serial);
     Direct3D9* Owner() const { return d3d_; }
+    // Bytecode shaders. The Direct3D 8 face passes the element each v
+    // register reads (its declaration), since its vs_1_1 has no dcl.
+    HRESULT CreateShaderFromTokens(const char* call, bool vertex, const DWORD* tokens,
+                                   const shader::InputBinding* inputs, IUnknown** out);
 
     // IUnknown
     HRESULT QueryInterface(REFIID riid, void** ppvObj) override;
@@ -230,6 +237,8 @@ private:
     void BindTextures();
     void SetupArrays(GLuint buffer, uintptr_t base, UINT stride);
     void MarkRenderState(D3DRENDERSTATETYPE state);
+    void UploadShaderConstants();
+    void SetShaderInputDefaults();
     void ReleaseBindings();
     // Bound objects keep a reference while they are bound.
     template <class T>
@@ -277,6 +286,17 @@ private:
     GLenum textureTargets_[kMaxSamplers] = {};
 
     std::unordered_set<DeviceChild*> children_;
+
+    // Shader constant registers, vertex [0] and pixel [1]; a version bumped by
+    // every set, so a program receives them only when they changed.
+    static constexpr int kVertexFloats = 256, kPixelFloats = 224, kShaderInts = 16, kShaderBools = 16;
+    float constF_[2][kVertexFloats][4] = {};
+    int constI_[2][kShaderInts][4] = {};
+    int constB_[2][kShaderBools] = {};
+    uint64_t constantVersion_[2] = {1, 1};
+    bool shaderInputDefaults_ = false;  // absent elements read (0, 0, 0, 1)
+    // Translations by their tokens: identical streams share one.
+    std::map<std::vector<DWORD>, std::weak_ptr<const shader::Translation>> translations_;
 };
 
 } // namespace vorn_d3d

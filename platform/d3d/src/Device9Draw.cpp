@@ -300,6 +300,11 @@ bool Device9::SelectProgram() {
         program->pixelOffset = glGetUniformLocation(id, "vd_PixelOffset");
         program->alphaRef = glGetUniformLocation(id, "vd_AlphaRef");
         program->textureFactor = glGetUniformLocation(id, "vd_TextureFactor");
+        program->alphaFunc = glGetUniformLocation(id, "vd_AlphaFunc");
+        static const char* const arrays[2][3] = {{"vd_vc", "vd_vi", "vd_vb"}, {"vd_pc", "vd_pi", "vd_pb"}};
+        for (int stage = 0; stage < 2; ++stage)
+            for (int kind = 0; kind < 3; ++kind)
+                program->constants[stage][kind] = glGetUniformLocation(id, arrays[stage][kind]);
         if (vs || ps) program->ReadActiveUniforms();
         it = programs_.emplace(key, std::move(program)).first;
     }
@@ -457,16 +462,70 @@ bool Device9::Prepare(GLuint buffer, uintptr_t base, UINT stride) {
             ffp::ColorToFloats(state_.rs(D3DRS_TEXTUREFACTOR), c);
             glUniform4fv(program_->textureFactor, 1, c);
         }
+        if (program_->alphaFunc >= 0) {
+            // A pixel shader's result goes through the alpha test too.
+            const DWORD f = state_.rs(D3DRS_ALPHATESTENABLE) ? state_.rs(D3DRS_ALPHAFUNC) : DWORD(D3DCMP_ALWAYS);
+            glUniform1i(program_->alphaFunc, static_cast<GLint>(f));
+        }
         ffp::UploadPieceUniforms(state_, *program_);
         dirty_ &= ~kUniforms;
     }
+    UploadShaderConstants();
     if (state_.vertexShader) UploadStageUniforms(static_cast<VertexShader9*>(state_.vertexShader)->stage, *program_, 0);
     if (state_.pixelShader) UploadStageUniforms(static_cast<PixelShader9*>(state_.pixelShader)->stage, *program_, 1);
     // Pointers are set for every draw (a buffer per draw is the common case);
     // arrays are switched on and off only when the FVF changes.
     SetupArrays(buffer, base, stride);
+    SetShaderInputDefaults();
     dirty_ &= ~kStream;
     return true;
+}
+
+void Device9::UploadShaderConstants() {
+    const ShaderStage* stages[2] = {
+        state_.vertexShader ? &static_cast<VertexShader9*>(state_.vertexShader)->stage : nullptr,
+        state_.pixelShader ? &static_cast<PixelShader9*>(state_.pixelShader)->stage : nullptr};
+    for (int i = 0; i < 2; ++i) {
+        if (!stages[i] || !stages[i]->translation) continue;
+        if (program_->constantVersion[i] == constantVersion_[i]) continue;
+        program_->constantVersion[i] = constantVersion_[i];
+        const shader::Translation& t = *stages[i]->translation;
+        const GLint* at = program_->constants[i];
+        if (at[0] >= 0 && t.floatConstants > 0) glUniform4fv(at[0], t.floatConstants, &constF_[i][0][0]);
+        if (at[1] >= 0 && t.intConstants) glUniform4iv(at[1], kShaderInts, &constI_[i][0][0]);
+        if (at[2] >= 0 && t.boolConstants) glUniform1iv(at[2], kShaderBools, constB_[i]);
+    }
+}
+
+// A bytecode vertex shader reads Direct3D's (0, 0, 0, 1) for an element the
+// FVF lacks; the generated stages expect white for a missing diffuse colour.
+// The shader's point size (oPts) counts when it writes one.
+void Device9::SetShaderInputDefaults() {
+    auto* vs = static_cast<VertexShader9*>(state_.vertexShader);
+    const bool bytecode = vs && vs->stage.translation;
+    const FvfLayout l = Layout(state_.fvf);
+    if (!bytecode) {
+        if (shaderInputDefaults_) {  // back to GL's values and the FVF's point size
+            shaderInputDefaults_ = false;
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            glNormal3f(0.0f, 0.0f, 1.0f);
+            if (l.pointSize >= 0)
+                glEnable(GL_PROGRAM_POINT_SIZE);
+            else
+                glDisable(GL_PROGRAM_POINT_SIZE);
+        }
+        return;
+    }
+    shaderInputDefaults_ = true;
+    if (l.diffuse < 0) glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    if (l.specular < 0) glSecondaryColor3f(0.0f, 0.0f, 0.0f);
+    if (l.normal < 0) glNormal3f(0.0f, 0.0f, 0.0f);
+    for (int i = l.texCount; i < 8; ++i) glMultiTexCoord4f(GL_TEXTURE0 + i, 0.0f, 0.0f, 0.0f, 1.0f);
+    if (l.pointSize < 0) glVertexAttrib4f(6, 0.0f, 0.0f, 0.0f, 1.0f);
+    if (vs->stage.translation->writesPointSize)
+        glEnable(GL_PROGRAM_POINT_SIZE);
+    else
+        glDisable(GL_PROGRAM_POINT_SIZE);
 }
 
 HRESULT Device9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count) {

@@ -25,14 +25,17 @@ Shader9<Interface>::~Shader9() {
     }
 }
 
-// The GLSL source stands for the function: that is what this device runs.
+// The tokens as given; for a shader made from GLSL, its source stands for
+// the function.
 template <class Interface>
 HRESULT Shader9<Interface>::GetFunction(void* data, UINT* size) {
     if (!size) return Refuse(D3DERR_INVALIDCALL, "GetFunction", "null size");
-    UINT need = static_cast<UINT>(stage.source.size() + 1);
+    const bool bytecode = !stage.tokens.empty();
+    UINT need = bytecode ? static_cast<UINT>(stage.tokens.size() * sizeof(DWORD))
+                         : static_cast<UINT>(stage.source.size() + 1);
     if (data) {
         if (*size < need) return Refuse(D3DERR_INVALIDCALL, "GetFunction", "buffer of %u bytes, %u needed", *size, need);
-        std::memcpy(data, stage.source.c_str(), need);
+        std::memcpy(data, bytecode ? static_cast<const void*>(stage.tokens.data()) : stage.source.c_str(), need);
     }
     *size = need;
     return D3D_OK;

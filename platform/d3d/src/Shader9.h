@@ -1,9 +1,12 @@
-// Shader objects made from GLSL (see VornD3D/Shaders.h).
+// Shader objects: made from bytecode (CreateVertexShader / CreatePixelShader,
+// translated by shader/Translate.h) or from GLSL (see VornD3D/Shaders.h).
 #pragma once
 #include "Child.h"
 #include "GL.h"
+#include "shader/Translate.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,10 @@ struct ShaderStage {
     };
     std::map<std::string, Value> uniforms;
     uint64_t uniformVersion = 1;  // bumped by every set
+    // Made from bytecode: the tokens as given, and their translation (shared
+    // by every shader made from the same tokens).
+    std::vector<DWORD> tokens;
+    std::shared_ptr<const shader::Translation> translation;
 };
 
 uint64_t NextShaderSerial();

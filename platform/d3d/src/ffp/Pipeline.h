@@ -74,7 +74,11 @@ public:
     // Uniform location by name, looked up once; -1 when the program has none.
     GLint Uniform(const char* name);
     GLint worldViewProj = -1, worldView = -1, view = -1, viewport = -1, depthRange = -1, pixelOffset = -1,
-          alphaRef = -1, textureFactor = -1;
+          alphaRef = -1, textureFactor = -1, alphaFunc = -1;
+    // Bytecode stages: the float, integer and boolean constant arrays of the
+    // vertex [0] and pixel [1] stage, and the device's constants last sent.
+    GLint constants[2][3] = {{-1, -1, -1}, {-1, -1, -1}};
+    uint64_t constantVersion[2] = {0, 0};
     uint64_t shaderSerial[2] = {0, 0};  // custom stages linked in (0: generated)
     uint64_t shaderUniformVersion[2] = {0, 0};  // their values last sent
     struct Active {

@@ -1,0 +1,65 @@
+// Shader bytecode to GLSL: the device's reader of the published token
+// streams (vs_1_1, vs_2_0, vs_3_0, ps_1_1..ps_1_4, ps_2_0, ps_3_0).
+//
+// A pure function: tokens in, GLSL 1.20 text or the reason for refusing out.
+// It needs no device and no GL, so tests and the fuzzer call it alone. It
+// reads the stream front to back and never past `maxTokens` nor past the end
+// token.
+//
+// What the GLSL expects of the device (it links under the stage contract of
+// VornD3D/Shaders.h):
+//   uniform vec4 vd_vc[n] / vd_pc[n]     float constants, n = floatConstants
+//   uniform ivec4 vd_vi[16] / vd_pi[16]  integer constants (intConstants)
+//   uniform bool vd_vb[16] / vd_pb[16]   boolean constants (boolConstants)
+//   uniform sampler* vd_ps<s>            the texture of stage s (bit s of samplers)
+//   attribute vec4 vd_pointSize          the point-size element (attribute 6)
+//   uniform vec2 vd_PixelOffset          vertex stages: the device's pixel shift
+//   uniform float vd_AlphaRef; uniform int vd_AlphaFunc
+//                                        pixel stages: the alpha test after the shader
+// `def`, `defi` and `defb` values are written into the text: in that shader
+// they win over the device's registers.
+#pragma once
+#include <d3d9types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vorn_d3d {
+namespace shader {
+
+// Direct3D 8 binds vertex registers by its declaration, not by dcl: the
+// element each v register reads (usage 0xFF: none).
+struct InputBinding {
+    BYTE usage = 0xFF;
+    BYTE index = 0;
+};
+
+struct Options {
+    const InputBinding* inputs = nullptr;  // 16 entries, or null: dcl decides
+};
+
+enum SamplerKind : uint8_t { kNoSampler = 0, kSampler2D, kSamplerCube, kSamplerVolume };
+
+struct Translation {
+    bool vertex = false;
+    DWORD version = 0;
+    size_t tokenCount = 0;     // the whole stream, the end token included
+    std::string glsl;
+    int floatConstants = 0;    // size of the float constant array to upload
+    bool intConstants = false;
+    bool boolConstants = false;
+    SamplerKind samplers[16] = {};  // what each stage is sampled as
+    bool writesPointSize = false;
+};
+
+// The longest stream the device scans for its end token.
+constexpr size_t kMaxShaderTokens = 1u << 20;
+
+// Reads `tokens` (at most `maxTokens` of them). False with *error set when
+// the stream is not one this device runs.
+bool TranslateShader(const DWORD* tokens, size_t maxTokens, const Options& options, Translation* out,
+                     std::string* error);
+
+} // namespace shader
+} // namespace vorn_d3d
