@@ -256,10 +256,11 @@ TEST_F(Runtime, DestroyingTheContextDestroysItsPrograms) {
     EXPECT_EQ(cgGetFirstProgram(ctx_), a);
     EXPECT_EQ(cgGetNextProgram(a), b);
     EXPECT_EQ(cgGetNextProgram(b), nullptr);
-    // the Direct3D profile maps clip depth 0..w to GL's range
-    EXPECT_NE(std::string(cgGetProgramString(b, CG_COMPILED_PROGRAM)).find("gl_Position.z = 2.0 * gl_Position.z"),
-              std::string::npos);
-    EXPECT_EQ(std::string(cgGetProgramString(a, CG_COMPILED_PROGRAM)).find("gl_Position.z = 2.0"), std::string::npos);
+    // a Direct3D profile's compiled program is its shader assembly
+    EXPECT_NE(std::string(cgGetProgramString(b, CG_COMPILED_PROGRAM)).find("\nvs_2_0\n"), std::string::npos)
+        << cgGetProgramString(b, CG_COMPILED_PROGRAM);
+    EXPECT_NE(std::string(cgGetProgramString(b, CG_COMPILED_PROGRAM)).find("oPos"), std::string::npos);
+    EXPECT_NE(std::string(cgGetProgramString(a, CG_COMPILED_PROGRAM)).find("#version"), std::string::npos);
     cgDestroyContext(ctx_);
     EXPECT_FALSE(cgIsContext(ctx_));
     EXPECT_FALSE(cgIsProgram(a));

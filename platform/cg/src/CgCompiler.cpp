@@ -3,6 +3,7 @@
 #include "CgChecker.h"
 #include "CgGlslWriter.h"
 #include "CgParser.h"
+#include "CgShaderModelWriter.h"
 
 namespace vorn { namespace cg {
 
@@ -31,7 +32,10 @@ CompileResult compileCg(const std::string& source, const std::string& fileName, 
                                                 " program; only vertex and fragment programs are supported");
             Checker checker(unit, diag, options.stage);
             FuncDecl* entry = diag.errorCount() ? nullptr : checker.check(entryName);
-            if (entry) {
+            if (entry && options.target != Target::Glsl) {
+                ShaderModelWriter writer(unit, diag, options);
+                result.ok = writer.write(*entry, result);
+            } else if (entry) {
                 GlslWriter writer(unit, diag, options);
                 result.ok = writer.write(*entry, result);
             }
@@ -42,6 +46,9 @@ CompileResult compileCg(const std::string& source, const std::string& fileName, 
         result.glsl.clear();
         result.params.clear();
         result.attributes.clear();
+        result.bytecode.clear();
+        result.assembly.clear();
+        result.inputs.clear();
     }
     result.listing = diag.listing();
     return result;

@@ -70,6 +70,21 @@ const ProfileName kProfiles[] = {
 
 bool isDirect3DProfile(CGprofile p) { return p >= CG_PROFILE_VS_1_1 && p <= CG_PROFILE_PS_3_0; }
 
+// The shader model a Direct3D profile compiles to (the 2_x ones as 2_0).
+Target targetOf(CGprofile p) {
+    switch (p) {
+    case CG_PROFILE_VS_1_1: return Target::VS_1_1;
+    case CG_PROFILE_VS_2_0: case CG_PROFILE_VS_2_X: return Target::VS_2_0;
+    case CG_PROFILE_VS_3_0: return Target::VS_3_0;
+    case CG_PROFILE_PS_1_1: return Target::PS_1_1;
+    case CG_PROFILE_PS_1_2: return Target::PS_1_2;
+    case CG_PROFILE_PS_1_3: return Target::PS_1_3;
+    case CG_PROFILE_PS_2_0: case CG_PROFILE_PS_2_X: return Target::PS_2_0;
+    case CG_PROFILE_PS_3_0: return Target::PS_3_0;
+    default: return Target::Glsl;
+    }
+}
+
 CgParameterRec* buildNode(CgProgramRec* prog, const ParamInfo& info, CgParameterRec* parent) {
     auto node = std::make_unique<CgParameterRec>();
     CgParameterRec* raw = node.get();
@@ -136,7 +151,17 @@ CGprogram createProgram(CGcontext ctx, const std::string& source, const std::str
     options.clipDepthZeroToW = isDirect3DProfile(profile);
     options.reader = [](const std::string& path, std::string& contents) { return readFile(path, contents); };
     auto prog = std::make_unique<CgProgramRec>();
-    prog->result = compileCg(source, fileName, options);
+    if (isDirect3DProfile(profile)) {
+        // Direct3D profiles: the shader bytecode (and its parameters' registers); the
+        // GLSL of the same program stays beside it while layers still draw with it
+        CompileOptions d3d = options;
+        d3d.clipDepthZeroToW = false;
+        d3d.target = targetOf(profile);
+        prog->result = compileCg(source, fileName, d3d);
+        if (prog->result.ok) prog->result.glsl = compileCg(source, fileName, options).glsl;
+    } else {
+        prog->result = compileCg(source, fileName, options);
+    }
     ctx->listing = prog->result.listing;
     if (!prog->result.ok) {
         reportUnheard(ctx->listing);
@@ -761,7 +786,8 @@ const char* cgGetProgramString(CGprogram program, CGenum pname) {
     switch (pname) {
     case CG_PROGRAM_SOURCE: return program->source.c_str();
     case CG_PROGRAM_ENTRY: return program->entry.c_str();
-    case CG_COMPILED_PROGRAM: return program->result.glsl.c_str();
+    case CG_COMPILED_PROGRAM:
+        return isDirect3DProfile(program->profile) ? program->result.assembly.c_str() : program->result.glsl.c_str();
     case CG_PROGRAM_PROFILE: return cgGetProfileString(program->profile);
     default:
         raiseError(CG_INVALID_ENUMERANT_ERROR);
