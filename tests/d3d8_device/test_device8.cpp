@@ -3,6 +3,7 @@
 #include <d3d8.h>
 
 #include <VornTest/FaceDeviceTest.h>
+#include <VornTest/ShaderTokens.h>
 
 #include <cstring>
 #include <vector>
@@ -387,4 +388,133 @@ TEST_F(Device8Test, SwapEffectSetsTheSwapIntervalOfAWindowedDevice) {
         if (frames < 0) GTEST_SKIP() << why;
         EXPECT_EQ(frames, c.frames);
     }
+}
+
+// A declaration binds v registers to the FVF elements it describes; vs_1_1
+// and ps_1_1 run on them, with a constant the declaration loads.
+TEST_F(Device8Test, DeclarationVertexShaderAndPixelShaderDraw) {
+    using namespace VornTest;
+    Create();
+    struct ShadedVertex {
+        float x, y, z;
+        D3DCOLOR color;
+        float u, v;
+    };
+    const DWORD declaration[] = {
+        D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT3), D3DVSD_REG(3, D3DVSDT_D3DCOLOR),
+        D3DVSD_REG(7, D3DVSDT_FLOAT2), D3DVSD_CONST(4, 1), Bits(1.0f), Bits(0.5f), Bits(1.0f), Bits(1.0f),
+        D3DVSD_END()};
+    Stream vs(D3DVS_VERSION(1, 1));
+    vs.Op(D3DSIO_MOV, {Dst(D3DSPR_RASTOUT, D3DSRO_POSITION), Src(D3DSPR_INPUT, 0)});
+    vs.Op(D3DSIO_MUL, {Dst(D3DSPR_ATTROUT, 0), Src(D3DSPR_INPUT, 3), Src(D3DSPR_CONST, 4)});
+    vs.Op(D3DSIO_MOV, {Dst(D3DSPR_TEXCRDOUT, 0), Src(D3DSPR_INPUT, 7)});
+    const std::vector<DWORD> vsTokens = vs.End();
+    Stream ps(D3DPS_VERSION(1, 1));
+    ps.Op(D3DSIO_TEX, {Dst(D3DSPR_TEXTURE, 0)});
+    ps.Op(D3DSIO_MUL, {Dst(D3DSPR_TEMP, 0), Src(D3DSPR_TEXTURE, 0), Src(D3DSPR_INPUT, 0)});
+    const std::vector<DWORD> psTokens = ps.End();
+
+    DWORD vsHandle = 0, psHandle = 0;
+    ASSERT_EQ(device->CreateVertexShader(declaration, vsTokens.data(), &vsHandle, 0), D3D_OK);
+    ASSERT_EQ(device->CreatePixelShader(psTokens.data(), &psHandle), D3D_OK);
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const DWORD texels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    for (int y = 0; y < 2; ++y) std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, texels + 2 * y, 8);
+    texture->UnlockRect(0);
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+    device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+
+    const ShadedVertex quad[4] = {{-1, -1, 0.5f, 0xFFFFFFFF, 0, 1}, {1, -1, 0.5f, 0xFFFFFFFF, 1, 1},
+                                  {-1, 1, 0.5f, 0xFFFFFFFF, 0, 0}, {1, 1, 0.5f, 0xFFFFFFFF, 1, 0}};
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(device->SetVertexShader(vsHandle), D3D_OK);
+    ASSERT_EQ(device->SetPixelShader(psHandle), D3D_OK);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    std::vector<DWORD> p = Read();
+    EXPECT_EQ(At(p, 8, 6), 0xFF0000u);
+    EXPECT_EQ(At(p, 56, 40) & 0xFF00FF, 0xFF00FFu);
+    EXPECT_NEAR(static_cast<int>((At(p, 56, 40) >> 8) & 0xFF), 128, 2);  // the declaration's c4.y
+
+    // The tokens come back as given.
+    DWORD size = 0;
+    ASSERT_EQ(device->GetVertexShaderDeclaration(vsHandle, nullptr, &size), D3D_OK);
+    EXPECT_EQ(size, sizeof declaration);
+    std::vector<DWORD> back(size / 4);
+    ASSERT_EQ(device->GetVertexShaderDeclaration(vsHandle, back.data(), &size), D3D_OK);
+    EXPECT_EQ(std::memcmp(back.data(), declaration, sizeof declaration), 0);
+    ASSERT_EQ(device->GetVertexShaderFunction(vsHandle, nullptr, &size), D3D_OK);
+    back.resize(size / 4);
+    ASSERT_EQ(device->GetVertexShaderFunction(vsHandle, back.data(), &size), D3D_OK);
+    EXPECT_EQ(back, vsTokens);
+    ASSERT_EQ(device->GetPixelShaderFunction(psHandle, nullptr, &size), D3D_OK);
+    EXPECT_EQ(size, psTokens.size() * 4);
+
+    // A declaration alone: the fixed-function pipeline on the FVF it describes.
+    const DWORD fixed[] = {D3DVSD_STREAM(0), D3DVSD_REG(D3DVSDE_POSITION, D3DVSDT_FLOAT3),
+                           D3DVSD_REG(D3DVSDE_DIFFUSE, D3DVSDT_D3DCOLOR), D3DVSD_END()};
+    DWORD fixedHandle = 0;
+    ASSERT_EQ(device->CreateVertexShader(fixed, nullptr, &fixedHandle, 0), D3D_OK);
+    ASSERT_EQ(device->SetVertexShader(fixedHandle), D3D_OK);
+    ASSERT_EQ(device->SetPixelShader(0), D3D_OK);
+    device->SetTexture(0, nullptr);
+    struct { float x, y, z; D3DCOLOR c; } plain[4] = {{-1, -1, 0.5f, 0xFF00FF00}, {1, -1, 0.5f, 0xFF00FF00},
+                                                    {-1, 1, 0.5f, 0xFF00FF00}, {1, 1, 0.5f, 0xFF00FF00}};
+    D3DMATRIX identity = {};
+    identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &identity);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, plain, sizeof plain[0]), D3D_OK);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    EXPECT_EQ(At(Read(), 32, 24), 0x00FF00u);
+
+    device->SetVertexShader(0);
+    EXPECT_EQ(device->DeleteVertexShader(vsHandle), D3D_OK);
+    EXPECT_EQ(device->DeleteVertexShader(fixedHandle), D3D_OK);
+    EXPECT_EQ(device->DeletePixelShader(psHandle), D3D_OK);
+    EXPECT_EQ(device->DeleteVertexShader(vsHandle), D3DERR_INVALIDCALL);
+    texture->Release();
+}
+
+TEST_F(Device8Test, DeclarationsAnFvfCannotCarryAreRefused) {
+    using namespace VornTest;
+    Create();
+    Stream vs(D3DVS_VERSION(1, 1));
+    vs.Op(D3DSIO_MOV, {Dst(D3DSPR_RASTOUT, 0), Src(D3DSPR_INPUT, 0)});
+    const std::vector<DWORD> function = vs.End();
+    Stream vs2(D3DVS_VERSION(2, 0));
+    const std::vector<DWORD> tooNew = vs2.End();
+    struct Case {
+        const char* what;
+        std::vector<DWORD> declaration;
+        const std::vector<DWORD>* function;
+    } cases[] = {
+        {"a second stream", {D3DVSD_STREAM(1), D3DVSD_REG(0, D3DVSDT_FLOAT3), D3DVSD_END()}, &function},
+        {"skipped bytes", {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT3), D3DVSD_SKIP(1), D3DVSD_END()}, &function},
+        {"short elements", {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT3), D3DVSD_REG(1, D3DVSDT_SHORT2), D3DVSD_END()}, &function},
+        {"colour before position", {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_D3DCOLOR), D3DVSD_END()}, &function},
+        {"a third colour", {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT3), D3DVSD_REG(1, D3DVSDT_D3DCOLOR),
+                                   D3DVSD_REG(2, D3DVSDT_D3DCOLOR), D3DVSD_REG(3, D3DVSDT_FLOAT3),
+                                   D3DVSD_REG(4, D3DVSDT_FLOAT3), D3DVSD_REG(5, D3DVSDT_D3DCOLOR), D3DVSD_END()}, &function},
+        {"an element before its stream", {D3DVSD_REG(0, D3DVSDT_FLOAT3), D3DVSD_END()}, &function},
+        {"vs_2_0 in Direct3D 8", {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT3), D3DVSD_END()}, &tooNew},
+    };
+    for (const Case& c : cases) {
+        DWORD handle = 1;
+        EXPECT_EQ(device->CreateVertexShader(c.declaration.data(), c.function->data(), &handle, 0), D3DERR_INVALIDCALL)
+            << c.what;
+        EXPECT_EQ(handle, 0u) << c.what;
+    }
+    const float eight[4 * 2] = {};
+    EXPECT_EQ(device->SetPixelShaderConstant(7, eight, 1), D3D_OK);
+    EXPECT_EQ(device->SetPixelShaderConstant(7, eight, 2), D3DERR_INVALIDCALL);
 }

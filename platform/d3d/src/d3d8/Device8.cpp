@@ -4,6 +4,8 @@
 #include "Device8.h"
 
 #include "../Debug.h"
+#include "../Device9.h"
+#include "../Shader9.h"
 #include "../Formats.h"
 
 #include <algorithm>
@@ -498,9 +500,128 @@ HRESULT Device8::ProcessVertices(UINT src, UINT dst, UINT count, IDirect3DVertex
     return core_->ProcessVertices(src, dst, count, CoreOf(buffer), nullptr, flags);
 }
 
-HRESULT Device8::CreateVertexShader(const DWORD*, const DWORD*, DWORD* handle, DWORD) {
-    if (handle) *handle = 0;
-    return Refuse(D3DERR_NOTAVAILABLE, "CreateVertexShader", "shader bytecode is not run; shaders come from GLSL");
+namespace {
+
+// A declaration read: the FVF it describes, the element of each register,
+// the constants it loads. The elements must come in an FVF's order and types
+// (this face draws FVF vertices on one stream).
+bool ReadDeclaration(const DWORD* d, Device8ShaderDeclaration& out, std::string& why) {
+    constexpr size_t kMaxTokens = 4096;
+    enum Next { kPosition, kNormal, kPointSize, kDiffuse, kSpecular, kTexture } next = kPosition;
+    bool stream = false;
+    int textures = 0;
+    char text[128];
+    for (size_t i = 0;; ++i) {
+        if (i >= kMaxTokens) {
+            why = "no end token";
+            return false;
+        }
+        const DWORD t = d[i];
+        out.tokens.push_back(t);
+        if (t == D3DVSD_END()) break;
+        const DWORD type = (t & D3DVSD_TOKENTYPEMASK) >> D3DVSD_TOKENTYPESHIFT;
+        if (type == D3DVSD_TOKEN_NOP) {
+            continue;
+        } else if (type == D3DVSD_TOKEN_STREAM) {
+            if (t & D3DVSD_STREAMTESSMASK) { why = "tessellator streams"; return false; }
+            if ((t & D3DVSD_STREAMNUMBERMASK) != 0 || stream) { why = "a stream other than stream 0"; return false; }
+            stream = true;
+        } else if (type == D3DVSD_TOKEN_STREAMDATA) {
+            if (!stream) { why = "an element before its stream"; return false; }
+            if (t & D3DVSD_DATALOADTYPEMASK) { why = "skipped bytes (an FVF has no gaps)"; return false; }
+            const DWORD reg = t & D3DVSD_VERTEXREGMASK, data = (t & D3DVSD_DATATYPEMASK) >> D3DVSD_DATATYPESHIFT;
+            if (reg >= 16) { why = "a register past v15"; return false; }
+            if (out.inputs[reg].usage != 0xFF) { why = "a register twice"; return false; }
+            vorn_d3d::shader::InputBinding& b = out.inputs[reg];
+            if (next == kPosition) {
+                if (data != D3DVSDT_FLOAT3 && data != D3DVSDT_FLOAT4) { why = "a position that is not float3 or float4"; return false; }
+                out.fvf |= data == D3DVSDT_FLOAT3 ? D3DFVF_XYZ : D3DFVF_XYZW;
+                b.usage = D3DDECLUSAGE_POSITION;
+                next = kNormal;
+            } else if (next <= kNormal && data == D3DVSDT_FLOAT3) {
+                out.fvf |= D3DFVF_NORMAL;
+                b.usage = D3DDECLUSAGE_NORMAL;
+                next = kPointSize;
+            } else if (next <= kPointSize && data == D3DVSDT_FLOAT1 && reg == D3DVSDE_PSIZE) {
+                out.fvf |= D3DFVF_PSIZE;
+                b.usage = D3DDECLUSAGE_PSIZE;
+                next = kDiffuse;
+            } else if (next <= kSpecular && data == D3DVSDT_D3DCOLOR) {
+                const bool diffuse = next <= kDiffuse;
+                out.fvf |= diffuse ? D3DFVF_DIFFUSE : D3DFVF_SPECULAR;
+                b.usage = D3DDECLUSAGE_COLOR;
+                b.index = diffuse ? 0 : 1;
+                next = diffuse ? kSpecular : kTexture;
+            } else if (data <= D3DVSDT_FLOAT4 && textures < 8) {
+                static const DWORD sizes[4] = {3, 0, 1, 2};  // D3DFVF_TEXTUREFORMAT1..4
+                out.fvf |= sizes[data] << (16 + 2 * textures);
+                b.usage = D3DDECLUSAGE_TEXCOORD;
+                b.index = static_cast<BYTE>(textures++);
+                next = kTexture;
+            } else {
+                std::snprintf(text, sizeof text, "element type %u in v%u, where an FVF has none", data, reg);
+                why = text;
+                return false;
+            }
+        } else if (type == D3DVSD_TOKEN_CONSTMEM) {
+            const DWORD count = (t & D3DVSD_CONSTCOUNTMASK) >> D3DVSD_CONSTCOUNTSHIFT;
+            const DWORD address = t & D3DVSD_CONSTADDRESSMASK;
+            std::vector<float> values(count * 4);
+            for (DWORD k = 0; k < count * 4; ++k) {
+                if (++i >= kMaxTokens) { why = "no end token"; return false; }
+                out.tokens.push_back(d[i]);
+                std::memcpy(&values[k], &d[i], 4);
+            }
+            out.constants.emplace_back(address, std::move(values));
+        } else {
+            std::snprintf(text, sizeof text, "declaration token %#x", t);
+            why = text;
+            return false;
+        }
+    }
+    if (next == kPosition) {
+        why = "no position";
+        return false;
+    }
+    out.fvf |= static_cast<DWORD>(textures) << D3DFVF_TEXCOUNT_SHIFT;
+    return true;
+}
+
+} // namespace
+
+HRESULT Device8::CreateVertexShader(const DWORD* declaration, const DWORD* function, DWORD* handle, DWORD) {
+    const char* call = "CreateVertexShader";
+    if (!handle) return Refuse(D3DERR_INVALIDCALL, call, "null handle");
+    *handle = 0;
+    if (!declaration) return Refuse(D3DERR_INVALIDCALL, call, "null declaration");
+    Device8ShaderDeclaration decl;
+    std::string why;
+    if (!ReadDeclaration(declaration, decl, why)) return Refuse(D3DERR_INVALIDCALL, call, "declaration: %s", why.c_str());
+    IDirect3DVertexShader9* shader = nullptr;
+    VertexShaderInfo info;
+    if (function) {
+        auto* core = dynamic_cast<Device9*>(core_);
+        if (!core) return Refuse(D3DERR_INVALIDCALL, call, "no device core");
+        IUnknown* made = nullptr;
+        HRESULT hr = core->CreateShaderFromTokens(call, true, function, decl.inputs, &made);
+        if (FAILED(hr)) return hr;
+        shader = static_cast<VertexShader9*>(made);
+        UINT size = 0;
+        shader->GetFunction(nullptr, &size);
+        info.function.resize(size / 4);
+        shader->GetFunction(info.function.data(), &size);
+        if (info.function.size() && D3DSHADER_VERSION_MAJOR(info.function[0]) > 1) {
+            shader->Release();
+            return Refuse(D3DERR_INVALIDCALL, call, "vertex shader version %u.%u in Direct3D 8",
+                          D3DSHADER_VERSION_MAJOR(info.function[0]), D3DSHADER_VERSION_MINOR(info.function[0]));
+        }
+    }
+    info.fvf = decl.fvf;
+    info.declaration = std::move(decl.tokens);
+    info.constants = std::move(decl.constants);
+    *handle = AdoptVertexShader(shader);
+    vertexInfo_[*handle] = std::move(info);
+    return D3D_OK;
 }
 
 DWORD Device8::AdoptVertexShader(IDirect3DVertexShader9* shader) {
@@ -521,6 +642,13 @@ HRESULT Device8::SetVertexShader(DWORD handle) {
         auto it = vertexShaders_.find(handle);
         if (it == vertexShaders_.end()) return Refuse(D3DERR_INVALIDCALL, "SetVertexShader", "unknown handle %#x", handle);
         hr = core_->SetVertexShader(it->second);
+        auto info = vertexInfo_.find(handle);
+        if (SUCCEEDED(hr) && info != vertexInfo_.end()) {
+            if (info->second.fvf) hr = core_->SetFVF(info->second.fvf);
+            for (const auto& c : info->second.constants)
+                if (SUCCEEDED(hr))
+                    hr = core_->SetVertexShaderConstantF(c.first, c.second.data(), static_cast<UINT>(c.second.size() / 4));
+        }
     } else {
         // An FVF code selects the fixed-function pipeline; 0 unbinds everything.
         hr = core_->SetVertexShader(nullptr);
@@ -540,8 +668,9 @@ HRESULT Device8::DeleteVertexShader(DWORD handle) {
     auto it = vertexShaders_.find(handle);
     if (it == vertexShaders_.end()) return Refuse(D3DERR_INVALIDCALL, "DeleteVertexShader", "unknown handle %#x", handle);
     if (vertexShader_ == handle) SetVertexShader(0);
-    it->second->Release();
+    if (it->second) it->second->Release();
     vertexShaders_.erase(it);
+    vertexInfo_.erase(handle);
     return D3D_OK;
 }
 
@@ -551,11 +680,36 @@ HRESULT Device8::SetVertexShaderConstant(DWORD reg, const void* data, DWORD coun
 HRESULT Device8::GetVertexShaderConstant(DWORD reg, void* data, DWORD count) {
     return core_->GetVertexShaderConstantF(reg, static_cast<float*>(data), count);
 }
-HRESULT Device8::GetVertexShaderDeclaration(DWORD, void*, DWORD*) {
-    return Refuse(D3DERR_INVALIDCALL, "GetVertexShaderDeclaration", "shaders made from GLSL have no declaration tokens");
+namespace {
+
+// Tokens into a caller's buffer, Direct3D 8's way: a null buffer asks the size.
+HRESULT CopyTokens(const char* call, const std::vector<DWORD>& tokens, void* data, DWORD* size) {
+    if (!size) return Refuse(D3DERR_INVALIDCALL, call, "null size");
+    const DWORD need = static_cast<DWORD>(tokens.size() * sizeof(DWORD));
+    if (data) {
+        if (*size < need) {
+            *size = need;
+            return Refuse(D3DERR_MOREDATA, call, "buffer of %u bytes, %u needed", *size, need);
+        }
+        std::memcpy(data, tokens.data(), need);
+    }
+    *size = need;
+    return D3D_OK;
 }
-HRESULT Device8::GetVertexShaderFunction(DWORD, void*, DWORD*) {
-    return Refuse(D3DERR_INVALIDCALL, "GetVertexShaderFunction", "shaders made from GLSL have no bytecode");
+
+} // namespace
+
+HRESULT Device8::GetVertexShaderDeclaration(DWORD handle, void* data, DWORD* size) {
+    auto it = vertexInfo_.find(handle);
+    if (it == vertexInfo_.end())
+        return Refuse(D3DERR_INVALIDCALL, "GetVertexShaderDeclaration", "handle %#x has no declaration", handle);
+    return CopyTokens("GetVertexShaderDeclaration", it->second.declaration, data, size);
+}
+HRESULT Device8::GetVertexShaderFunction(DWORD handle, void* data, DWORD* size) {
+    auto it = vertexInfo_.find(handle);
+    if (it == vertexInfo_.end())
+        return Refuse(D3DERR_INVALIDCALL, "GetVertexShaderFunction", "handle %#x has no bytecode", handle);
+    return CopyTokens("GetVertexShaderFunction", it->second.function, data, size);
 }
 
 HRESULT Device8::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
@@ -592,9 +746,18 @@ HRESULT Device8::GetIndices(IDirect3DIndexBuffer8** out, UINT* baseVertex) {
     return D3D_OK;
 }
 
-HRESULT Device8::CreatePixelShader(const DWORD*, DWORD* handle) {
-    if (handle) *handle = 0;
-    return Refuse(D3DERR_NOTAVAILABLE, "CreatePixelShader", "shader bytecode is not run; shaders come from GLSL");
+HRESULT Device8::CreatePixelShader(const DWORD* function, DWORD* handle) {
+    const char* call = "CreatePixelShader";
+    if (!handle) return Refuse(D3DERR_INVALIDCALL, call, "null handle");
+    *handle = 0;
+    if (function && (function[0] & 0xFFFF0000u) == 0xFFFF0000u && D3DSHADER_VERSION_MAJOR(function[0]) > 1)
+        return Refuse(D3DERR_INVALIDCALL, call, "pixel shader version %u.%u in Direct3D 8",
+                      D3DSHADER_VERSION_MAJOR(function[0]), D3DSHADER_VERSION_MINOR(function[0]));
+    IDirect3DPixelShader9* shader = nullptr;
+    HRESULT hr = core_->CreatePixelShader(function, &shader);
+    if (FAILED(hr)) return hr;
+    *handle = AdoptPixelShader(shader);
+    return D3D_OK;
 }
 
 HRESULT Device8::SetPixelShader(DWORD handle) {
@@ -625,13 +788,21 @@ HRESULT Device8::DeletePixelShader(DWORD handle) {
 }
 
 HRESULT Device8::SetPixelShaderConstant(DWORD reg, const void* data, DWORD count) {
+    if (reg > 8 || count > 8 - reg)  // ps_1_x has c0..c7
+        return Refuse(D3DERR_INVALIDCALL, "SetPixelShaderConstant", "registers %u..%u past c7", reg, reg + count - 1);
     return core_->SetPixelShaderConstantF(reg, static_cast<const float*>(data), count);
 }
 HRESULT Device8::GetPixelShaderConstant(DWORD reg, void* data, DWORD count) {
     return core_->GetPixelShaderConstantF(reg, static_cast<float*>(data), count);
 }
-HRESULT Device8::GetPixelShaderFunction(DWORD, void*, DWORD*) {
-    return Refuse(D3DERR_INVALIDCALL, "GetPixelShaderFunction", "shaders made from GLSL have no bytecode");
+HRESULT Device8::GetPixelShaderFunction(DWORD handle, void* data, DWORD* size) {
+    auto it = pixelShaders_.find(handle);
+    if (it == pixelShaders_.end()) return Refuse(D3DERR_INVALIDCALL, "GetPixelShaderFunction", "unknown handle %#x", handle);
+    UINT bytes = 0;
+    it->second->GetFunction(nullptr, &bytes);
+    std::vector<DWORD> tokens((bytes + 3) / 4);
+    it->second->GetFunction(tokens.data(), &bytes);
+    return CopyTokens("GetPixelShaderFunction", tokens, data, size);
 }
 
 HRESULT Device8::DrawRectPatch(UINT h, const float* segs, const D3DRECTPATCH_INFO* info) {

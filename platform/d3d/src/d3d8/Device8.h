@@ -1,10 +1,18 @@
 // IDirect3DDevice8 over the Direct3D 9 device core.
 #pragma once
 #include "Face8.h"
+#include "../shader/Translate.h"
 
 #include <vector>
 
 namespace vorn_d3d {
+
+struct Device8ShaderDeclaration {
+    DWORD fvf = 0;
+    shader::InputBinding inputs[16];
+    std::vector<DWORD> tokens;  // as given, the end token included
+    std::vector<std::pair<DWORD, std::vector<float>>> constants;
+};
 
 class Device8 final : public IDirect3DDevice8 {
 public:
@@ -149,6 +157,17 @@ private:
     std::map<DWORD, IDirect3DVertexShader9*> vertexShaders_;
     std::map<DWORD, IDirect3DPixelShader9*> pixelShaders_;
     DWORD nextShader_ = 1;
+    // What a vertex shader handle adds to its core shader (null for a
+    // declaration alone): the FVF its declaration describes (0: the FVF set
+    // stays, for shaders adopted from the Cg layer), the declaration and
+    // function tokens as given, and the constants the declaration loads.
+    struct VertexShaderInfo {
+        DWORD fvf = 0;
+        std::vector<DWORD> declaration;
+        std::vector<DWORD> function;
+        std::vector<std::pair<DWORD, std::vector<float>>> constants;
+    };
+    std::map<DWORD, VertexShaderInfo> vertexInfo_;
     std::map<DWORD, IDirect3DStateBlock9*> stateBlocks_;
     DWORD nextBlock_ = 1;
     DWORD only8_[256] = {};  // render states Direct3D 9 no longer has
