@@ -399,6 +399,66 @@ TEST_F(ShaderTest, PixelShader1xModifiersAndRange) {
     }
 }
 
+// Shader model 3: a loop indexing constants by aL in the vertex stage;
+// rep with breakc, if on a boolean constant, setp and predication, and a
+// subroutine in the pixel stage; outputs matched to inputs by usage.
+TEST_F(ShaderTest, ShaderModel3FlowControl) {
+    Stream v(D3DVS_VERSION(3, 0));
+    v.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_INPUT, 0));
+    v.Dcl(D3DDECLUSAGE_COLOR, Dst(D3DSPR_INPUT, 1));
+    v.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_OUTPUT, 0));
+    v.Dcl(D3DDECLUSAGE_COLOR, Dst(D3DSPR_OUTPUT, 3));
+    v.Op(D3DSIO_DEFI, {Dst(D3DSPR_CONSTINT, 0), 3, 0, 1, 0});
+    v.Def(20, 0, 0, 0, 0);
+    v.Op(D3DSIO_MOV, {Dst(D3DSPR_OUTPUT, 0), Src(D3DSPR_INPUT, 0)});
+    v.Op(D3DSIO_MOV, {Dst(D3DSPR_TEMP, 0), Src(D3DSPR_CONST, 20)});
+    v.Op(D3DSIO_LOOP, {Src(D3DSPR_LOOP, 0), Src(D3DSPR_CONSTINT, 0)});
+    v.Op(D3DSIO_ADD, {Dst(D3DSPR_TEMP, 0), Src(D3DSPR_TEMP, 0), Src(D3DSPR_CONST, 10) | D3DSHADER_ADDRMODE_RELATIVE,
+                      Reg(D3DSPR_LOOP, 0)});
+    v.Op(D3DSIO_ENDLOOP);
+    v.Op(D3DSIO_MOV, {Dst(D3DSPR_OUTPUT, 3), Src(D3DSPR_TEMP, 0)});
+    const float c10[12] = {0.25f, 0, 0, 0, 0, 0.5f, 0, 0, 0.25f, 0, 0, 0};
+    ASSERT_EQ(device->SetVertexShaderConstantF(10, c10, 3), D3D_OK);
+
+    Stream p(D3DPS_VERSION(3, 0));
+    p.Dcl(D3DDECLUSAGE_COLOR, Dst(D3DSPR_INPUT, 0));
+    p.Op(D3DSIO_DEFI, {Dst(D3DSPR_CONSTINT, 0), 4, 0, 0, 0});
+    p.Def(0, 0.125f, 0, 0, 0);
+    p.Def(1, 0, 0, 0, 0);
+    p.Def(2, 1, 1, 1, 1);
+    p.Def(3, 0.25f, 0, 0, 0);
+    p.Op(D3DSIO_MOV, {Dst(D3DSPR_TEMP, 0), Src(D3DSPR_INPUT, 0)});
+    p.Op(D3DSIO_REP, {Src(D3DSPR_CONSTINT, 0)});
+    p.Op(D3DSIO_ADD, {Dst(D3DSPR_TEMP, 0, kZ), Src(D3DSPR_TEMP, 0), Src(D3DSPR_CONST, 0, kXxxx)});
+    p.Op(D3DSIO_BREAKC | (D3DSPC_GE << D3DSHADER_COMPARISON_SHIFT),
+         {Src(D3DSPR_TEMP, 0, kZzzz), Src(D3DSPR_CONST, 3, kXxxx)});
+    p.Op(D3DSIO_ENDREP);
+    p.Op(D3DSIO_IF, {Src(D3DSPR_CONSTBOOL, 0)});
+    p.Op(D3DSIO_ADD, {Dst(D3DSPR_TEMP, 0, kY), Src(D3DSPR_TEMP, 0), Src(D3DSPR_CONST, 0, kXxxx)});
+    p.Op(D3DSIO_ELSE);
+    p.Op(D3DSIO_MOV, {Dst(D3DSPR_TEMP, 0, kY), Src(D3DSPR_CONST, 1)});
+    p.Op(D3DSIO_ENDIF);
+    p.Op(D3DSIO_SETP | (D3DSPC_GT << D3DSHADER_COMPARISON_SHIFT),
+         {Dst(D3DSPR_PREDICATE, 0, kX), Src(D3DSPR_TEMP, 0, kXxxx), Src(D3DSPR_CONST, 1)});
+    p.Op(D3DSIO_MOV | D3DSHADER_INSTRUCTION_PREDICATED,
+         {Dst(D3DSPR_TEMP, 0, kX), Src(D3DSPR_PREDICATE, 0, kXxxx), Src(D3DSPR_CONST, 2)});
+    p.Op(D3DSIO_CALL, {Src(D3DSPR_LABEL, 0)});
+    p.Op(D3DSIO_MOV, {Dst(D3DSPR_COLOROUT, 0), Src(D3DSPR_TEMP, 0)});
+    p.Op(D3DSIO_RET);
+    p.Op(D3DSIO_LABEL, {Src(D3DSPR_LABEL, 0)});
+    p.Op(D3DSIO_ADD, {Dst(D3DSPR_TEMP, 0, kZ), Src(D3DSPR_TEMP, 0), Src(D3DSPR_CONST, 0, kXxxx)});
+    p.Op(D3DSIO_RET);
+    IDirect3DVertexShader9* vs = Vs(v.End());
+    IDirect3DPixelShader9* ps = Ps(p.End());
+    const BOOL yes = TRUE, no = FALSE;
+    ASSERT_EQ(device->SetPixelShaderConstantB(0, &yes, 1), D3D_OK);
+    // Loop: r0 = c10 + c11 + c12 = (.5, .5, 0); rep stops at z = .25; if adds
+    // .125 to y; p0.x sets x to 1; the subroutine adds .125 to z.
+    EXPECT_TRUE(Near(At(Draw(vs, ps), 32, 24), 0xFF9F60)) << std::hex << At(Draw(vs, ps), 32, 24);
+    ASSERT_EQ(device->SetPixelShaderConstantB(0, &no, 1), D3D_OK);
+    EXPECT_TRUE(Near(At(Draw(vs, ps), 32, 24), 0xFF0060)) << std::hex << At(Draw(vs, ps), 32, 24);
+}
+
 TEST_F(ShaderTest, GetFunctionReturnsTheTokens) {
     const std::vector<DWORD> tokens = PassVs();
     std::vector<DWORD> padded = tokens;

@@ -81,9 +81,12 @@ void FillCaps(D3DCAPS9& c, D3DDEVTYPE type) {
     c.MaxStreamStride = 255;
     const bool vs = !Vorn::Platform::IsFailing("VertexShaders");
     const bool ps = !Vorn::Platform::IsFailing("PixelShaders");
-    c.VertexShaderVersion = vs ? D3DVS_VERSION(2, 0) : 0;
+    // Bytecode up to shader model 3 is translated to GLSL (shader/Translate.h).
+    c.VertexShaderVersion = vs ? D3DVS_VERSION(3, 0) : 0;
     c.MaxVertexShaderConst = vs ? 256 : 0;
-    c.PixelShaderVersion = ps ? D3DPS_VERSION(2, 0) : 0;
+    c.PixelShaderVersion = ps ? D3DPS_VERSION(3, 0) : 0;
+    c.MaxVertexShader30InstructionSlots = vs ? 32768 : 0;
+    c.MaxPixelShader30InstructionSlots = ps ? 32768 : 0;
     c.PixelShader1xMaxValue = ps ? 1.0f : 0.0f;
     c.DevCaps2 = D3DDEVCAPS2_STREAMOFFSET;
     c.MasterAdapterOrdinal = 0;
@@ -92,8 +95,11 @@ void FillCaps(D3DCAPS9& c, D3DDEVTYPE type) {
     c.DeclTypes = 0;
     c.NumSimultaneousRTs = 1;
     c.StretchRectFilterCaps = 0;
-    if (vs) c.VS20Caps = {0, 0, 12, 1};
-    if (ps) c.PS20Caps = {0, 0, 12, 0, 96};
+    if (vs) c.VS20Caps = {D3DVS20CAPS_PREDICATION, D3DVS20_MAX_DYNAMICFLOWCONTROLDEPTH, 32, 4};
+    if (ps)
+        c.PS20Caps = {D3DPS20CAPS_ARBITRARYSWIZZLE | D3DPS20CAPS_GRADIENTINSTRUCTIONS | D3DPS20CAPS_PREDICATION |
+                          D3DPS20CAPS_NODEPENDENTREADLIMIT | D3DPS20CAPS_NOTEXINSTRUCTIONLIMIT,
+                      24, 32, 4, 512};
 }
 
 } // namespace vorn_d3d
