@@ -1,7 +1,12 @@
-// Compile time of a typical textbook program of about a hundred lines.
+// Compile time of a typical textbook program of about a hundred lines, and of the
+// corpus's programs for GLSL and the Direct3D profiles.
 #include "CgCompiler.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -102,5 +107,59 @@ void CompileTextbookVertexProgram(benchmark::State& state) {
     }
 }
 BENCHMARK(CompileTextbookVertexProgram);
+
+// The corpus's programs for the GLSL target and each Direct3D profile of their stage.
+std::string readCorpus(const std::string& name) {
+    std::ifstream f(std::string(VORN_CG_CORPUS) + "/" + name);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void CompileCorpusProgram(benchmark::State& state, const char* file, vorn::cg::Target target) {
+    std::string source = readCorpus(file);
+    vorn::cg::CompileOptions options;
+    options.stage = source.find("// profile: glslf") == 0 ? vorn::cg::Stage::Fragment : vorn::cg::Stage::Vertex;
+    options.target = target;
+    for (auto _ : state) {
+        vorn::cg::CompileResult r = vorn::cg::compileCg(source, file, options);
+        if (!r.ok) {
+            state.SkipWithError(r.listing.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r.bytecode.data());
+        benchmark::DoNotOptimize(r.glsl.data());
+    }
+}
+
+using vorn::cg::Target;
+BENCHMARK_CAPTURE(CompileCorpusProgram, vp_diffuse_glsl, "vp_diffuse.cg", Target::Glsl);
+BENCHMARK_CAPTURE(CompileCorpusProgram, vp_diffuse_vs_1_1, "vp_diffuse.cg", Target::VS_1_1);
+BENCHMARK_CAPTURE(CompileCorpusProgram, vp_diffuse_vs_2_0, "vp_diffuse.cg", Target::VS_2_0);
+BENCHMARK_CAPTURE(CompileCorpusProgram, vp_diffuse_vs_3_0, "vp_diffuse.cg", Target::VS_3_0);
+BENCHMARK_CAPTURE(CompileCorpusProgram, vp_skinning_glsl, "vp_skinning.cg", Target::Glsl);
+BENCHMARK_CAPTURE(CompileCorpusProgram, vp_skinning_vs_2_0, "vp_skinning.cg", Target::VS_2_0);
+BENCHMARK_CAPTURE(CompileCorpusProgram, vp_skinning_vs_3_0, "vp_skinning.cg", Target::VS_3_0);
+BENCHMARK_CAPTURE(CompileCorpusProgram, fp_toon_glsl, "fp_toon.cg", Target::Glsl);
+BENCHMARK_CAPTURE(CompileCorpusProgram, fp_toon_ps_2_0, "fp_toon.cg", Target::PS_2_0);
+BENCHMARK_CAPTURE(CompileCorpusProgram, fp_toon_ps_3_0, "fp_toon.cg", Target::PS_3_0);
+BENCHMARK_CAPTURE(CompileCorpusProgram, fp_texture_modulate_ps_1_1, "fp_texture_modulate.cg", Target::PS_1_1);
+BENCHMARK_CAPTURE(CompileCorpusProgram, fp_intrinsics_glsl, "fp_intrinsics.cg", Target::Glsl);
+BENCHMARK_CAPTURE(CompileCorpusProgram, fp_intrinsics_ps_3_0, "fp_intrinsics.cg", Target::PS_3_0);
+
+void CompileTextbookVertexProgramForDirect3D(benchmark::State& state) {
+    vorn::cg::CompileOptions options;
+    options.stage = vorn::cg::Stage::Vertex;
+    options.target = Target::VS_2_0;
+    for (auto _ : state) {
+        vorn::cg::CompileResult r = vorn::cg::compileCg(kProgram, "bench.cg", options);
+        if (!r.ok) {
+            state.SkipWithError(r.listing.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r.bytecode.data());
+    }
+}
+BENCHMARK(CompileTextbookVertexProgramForDirect3D);
 
 }  // namespace

@@ -277,6 +277,56 @@ std::string ShaderCode::finish(int paramConstRegisters) {
     return std::string();
 }
 
+// The Direct3D 8 pixel profiles: whole-register arithmetic on r0/r1, texture and
+// colour registers, constants in -1..1, the colour left in r0.
+std::string ShaderCode::checkPixel1() {
+    std::string name = profile_.name;
+    auto fail = [&](const std::string& what) { return name + ": " + what + " cannot be expressed in this profile"; };
+    for (const std::array<float, 4>& d : defs_)
+        for (float v : d)
+            if (v < -1 || v > 1) return fail("the constant " + std::to_string(v) + " (outside -1..1)");
+    bool texturesDone = false;
+    std::set<int> sampled;
+    for (size_t i = 0; i < code_.size(); ++i) {
+        Instruction& in = code_[i];
+        if (in.opcode == D3DSIO_TEX) {
+            if (texturesDone) return fail("a texture lookup after arithmetic");
+            sampled.insert(in.dst.index);
+            continue;
+        }
+        for (const SrcOperand& s : in.src)
+            if (s.type == D3DSPR_TEXTURE && !sampled.count(s.index))
+                return fail("reading texture coordinates as values");
+        texturesDone = true;
+        switch (in.opcode) {
+        case D3DSIO_MOV: case D3DSIO_ADD: case D3DSIO_SUB: case D3DSIO_MUL: case D3DSIO_MAD: case D3DSIO_DP3:
+        case D3DSIO_LRP:
+            break;
+        case D3DSIO_DP4: case D3DSIO_CMP:
+            if (profile_.minor >= 2) break;
+            return fail("the instruction " + instructionText(in));
+        default:
+            return fail("the instruction " + instructionText(in));
+        }
+        if (in.hasDst && in.dst.mask != 0xF && in.dst.mask != 0x7 && in.dst.mask != 0x8)
+            return fail("the write mask of " + instructionText(in));
+        if (in.dst.type == D3DSPR_COLOROUT) {
+            if (in.dst.index != 0 || i + 1 != code_.size()) return fail("a colour output other than the last COLOR0");
+            in.dst.type = D3DSPR_TEMP;  // the colour is what r0 holds at the end
+            in.dst.index = 0;
+        }
+        for (const SrcOperand& s : in.src) {
+            bool identity = s.swizzle == std::array<uint8_t, 4>{{0, 1, 2, 3}};
+            bool alpha = s.swizzle == std::array<uint8_t, 4>{{3, 3, 3, 3}};
+            if (!identity && !alpha) return fail("the swizzle in " + instructionText(in));
+            if (s.modifier != 0 && s.modifier != static_cast<uint32_t>(D3DSPSM_NEG)) return fail("the modifier in " + instructionText(in));
+        }
+    }
+    if (code_.empty() || !code_.back().hasDst || code_.back().dst.type != D3DSPR_TEMP || code_.back().dst.index != 0)
+        return fail("a program without its colour in r0");
+    return std::string();
+}
+
 namespace {
 
 uint32_t registerBits(int type, int index) {

@@ -79,6 +79,9 @@ public:
     // Temporaries onto r registers, def constants after the parameters' registers.
     // Returns an empty string, or what exceeded the profile.
     std::string finish(int paramConstRegisters);
+    // Direct3D 8 pixel profiles: what they cannot express, or "" (the colour output
+    // becomes r0).
+    std::string checkPixel1();
     void encode(std::vector<uint32_t>& tokens) const;
     std::string listing(const std::string& header) const;
 

@@ -1923,7 +1923,31 @@ Value ShaderModelWriter::evalTexture(const Expr& e, const std::string& name) {
             opcode = D3DSIO_TEXLDL;
         }
     }
-    if (profile_.pixel1()) return unsupported(e.loc, "texture lookups in these profiles read texture coordinates only"), konst(0, 4);
+    if (profile_.pixel1()) {
+        // tex tN: stage N samples with texture coordinate set N, as they arrive
+        bool direct = variant.empty() && !c.empty();
+        for (size_t i = 0; direct && i < c.size(); ++i)
+            direct = c[i].kind == Comp::Reg && c[i].type == D3DSPR_TEXTURE && c[i].index == stage && !c[i].neg &&
+                     c[i].comp == i;
+        if (!direct || !texDone_.insert(stage).second)
+            return unsupported(e.loc, "texture lookups read texture coordinate set N with sampler N, once each"), konst(0, 4);
+        Instruction in;
+        in.opcode = D3DSIO_TEX;
+        in.dst.type = D3DSPR_TEXTURE;
+        in.dst.index = stage;
+        code_.instructions().push_back(in);
+        int want = flatSize(e.type);
+        Value r;
+        for (int i = 0; i < (want > 0 ? want : 4); ++i) {
+            Comp k;
+            k.kind = Comp::Reg;
+            k.type = D3DSPR_TEXTURE;
+            k.index = stage;
+            k.comp = static_cast<uint8_t>(i);
+            r.push_back(k);
+        }
+        return r;
+    }
     while (coords.size() < 4) coords.push_back(konst(0));
     SrcOperand co = operand(coords, 4);
     // shader model 2 reads coordinates as they are: no swizzle, no modifier, no constant
@@ -2120,6 +2144,7 @@ bool ShaderModelWriter::write(FuncDecl& entry, CompileResult& result) {
 
     code_.foldOutputMoves();
     std::string limit = code_.finish(nextConst_);
+    if (limit.empty() && profile_.pixel1()) limit = code_.checkPixel1();
     if (!limit.empty()) {
         diag_.error(entry.loc, kWriterError, limit);
         return false;

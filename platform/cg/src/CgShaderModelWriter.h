@@ -161,7 +161,8 @@ private:
     std::set<std::pair<int, int>> outputsSeen_;
     std::map<std::string, int> gathered_;
     std::map<int, int> written_;  // temporary -> components written so far
-    std::vector<std::string> unavailable_;  // values already gathered into a temporary
+    std::vector<std::string> unavailable_;
+    std::set<int> texDone_;  // values already gathered into a temporary
 
     struct Frame { VarDecl* returned; VarDecl* value; };
     struct Loop { VarDecl* broke; VarDecl* continued; size_t frame; };
