@@ -13,6 +13,9 @@
 //  - d3d9: SetStreamSource, SetTransform(WORLD), DrawPrimitive
 //          (indexed: SetIndices, DrawIndexedPrimitive)
 //  - gl:   bind buffer, vertex and colour pointers, push, translate, draw, pop
+//  - d3d9.shader: the arrays frame with a bytecode vertex and pixel shader
+//          bound (vs_2_0 m4x4, ps_2_0 mul), the world-view-projection sent
+//          per draw with SetVertexShaderConstantF instead of SetTransform
 //
 // On Linux the device is ours (Vorn_D3D); built for Windows it is the
 // system's d3d9.dll (under Wine, Wine's), so the same frames measure both.
@@ -50,11 +53,22 @@ D3DMATRIX Identity() {
     return m;
 }
 
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+    D3DMATRIX r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+    return r;
+}
+
 struct Scene {
     HWND window = nullptr, glWindow = nullptr;
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
     IDirect3DSurface9* readBack = nullptr;
+    IDirect3DVertexShader9* vertexShader = nullptr;
+    IDirect3DPixelShader9* pixelShader = nullptr;
+    D3DMATRIX viewProj = {};
     std::vector<IDirect3DVertexBuffer9*> vertexBuffers, quadBuffers;
     std::vector<IDirect3DIndexBuffer9*> indexBuffers;
     HDC glDC = nullptr;
@@ -103,6 +117,28 @@ struct Scene {
         device->SetTransform(D3DTS_PROJECTION, &proj);
         if (FAILED(device->CreateOffscreenPlainSurface(256, 256, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &readBack, nullptr)))
             return;
+        viewProj = Multiply(view, proj);
+        // Shader tokens: m4x4 oPos, v0, c0 / mov oD0, v1; and mul oC0, v0, c0.
+        auto reg = [](int type, int num) {
+            return 0x80000000u | ((DWORD(type) << D3DSP_REGTYPE_SHIFT) & D3DSP_REGTYPE_MASK) |
+                   ((DWORD(type) << D3DSP_REGTYPE_SHIFT2) & D3DSP_REGTYPE_MASK2) | DWORD(num);
+        };
+        const DWORD all = D3DSP_WRITEMASK_ALL, same = D3DSP_NOSWIZZLE;
+        auto length = [](DWORD n) { return n << D3DSI_INSTLENGTH_SHIFT; };
+        const DWORD vs[] = {D3DVS_VERSION(2, 0),
+            D3DSIO_DCL | length(2), 0x80000000u | D3DDECLUSAGE_POSITION, reg(D3DSPR_INPUT, 0) | all,
+            D3DSIO_DCL | length(2), 0x80000000u | D3DDECLUSAGE_COLOR, reg(D3DSPR_INPUT, 1) | all,
+            D3DSIO_M4x4 | length(3), reg(D3DSPR_RASTOUT, 0) | all, reg(D3DSPR_INPUT, 0) | same, reg(D3DSPR_CONST, 0) | same,
+            D3DSIO_MOV | length(2), reg(D3DSPR_ATTROUT, 0) | all, reg(D3DSPR_INPUT, 1) | same,
+            D3DSIO_END};
+        const DWORD ps[] = {D3DPS_VERSION(2, 0),
+            D3DSIO_DCL | length(2), 0x80000000u, reg(D3DSPR_INPUT, 0) | all,
+            D3DSIO_MUL | length(3), reg(D3DSPR_COLOROUT, 0) | all, reg(D3DSPR_INPUT, 0) | same, reg(D3DSPR_CONST, 0) | same,
+            D3DSIO_END};
+        if (FAILED(device->CreateVertexShader(vs, &vertexShader)) || FAILED(device->CreatePixelShader(ps, &pixelShader)))
+            return;
+        const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+        device->SetPixelShaderConstantF(0, tint, 1);
 
         glDC = GetDC(glWindow);
         PIXELFORMATDESCRIPTOR pfd = {};
@@ -170,6 +206,8 @@ struct Scene {
         for (auto* b : quadBuffers) if (b) b->Release();
         for (auto* b : indexBuffers) if (b) b->Release();
         if (readBack) readBack->Release();
+        if (vertexShader) vertexShader->Release();
+        if (pixelShader) pixelShader->Release();
         if (device) device->Release();
         if (d3d) d3d->Release();
         if (glContext) {
@@ -234,6 +272,37 @@ void FrameD3D9(Scene& s, bool indexed) {
     back->Release();
 }
 
+// The arrays frame through the bytecode shaders: the matrix goes to c0..c3
+// as columns (m4x4's dp4 per row of the transposed product), once per draw.
+void FrameD3D9Shader(Scene& s, bool) {
+    IDirect3DDevice9* d = s.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, D3DCOLOR_XRGB(0, 0, 0), 1.0f, 0);
+    d->BeginScene();
+    d->SetVertexShader(s.vertexShader);
+    d->SetPixelShader(s.pixelShader);
+    D3DMATRIX world = Identity();
+    float columns[16];
+    for (int i = 0; i < kObjects; ++i) {
+        const float* p = s.positions[i];
+        world._41 = p[0];
+        world._42 = p[1];
+        world._43 = p[2];
+        const D3DMATRIX wvp = Multiply(world, s.viewProj);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) columns[c * 4 + r] = wvp.m[r][c];
+        d->SetVertexShaderConstantF(0, columns, 4);
+        d->SetStreamSource(0, s.vertexBuffers[i % kBuffers], 0, kStride);
+        d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
+    }
+    d->SetVertexShader(nullptr);
+    d->SetPixelShader(nullptr);
+    d->EndScene();
+    IDirect3DSurface9* back = nullptr;
+    d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    d->GetRenderTargetData(back, s.readBack);
+    back->Release();
+}
+
 void FrameGl(Scene& s, bool indexed) {
     wglMakeCurrent(s.glDC, s.glContext);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -284,6 +353,7 @@ struct Registrar {
         add("d3d9.arrays:gl", Run<FrameGl>, false);
         add("d3d9.indexed:d3d9", Run<FrameD3D9>, true);
         add("d3d9.indexed:gl", Run<FrameGl>, true);
+        add("d3d9.shader:d3d9", Run<FrameD3D9Shader>, false);
     }
 } registrar;
 
@@ -298,6 +368,7 @@ int main(int argc, char** argv) {
             FrameD3D9(scene(), indexed);
             FrameGl(scene(), indexed);
         }
+        FrameD3D9Shader(scene(), false);
         benchmark::AddCustomContext("gl_renderer", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         // Whose device ran: ours, or the system's (under Wine, Wine's).
         D3DADAPTER_IDENTIFIER9 id = {};

@@ -295,6 +295,8 @@ private:
     int constB_[2][kShaderBools] = {};
     uint64_t constantVersion_[2] = {1, 1};
     bool shaderInputDefaults_ = false;  // absent elements read (0, 0, 0, 1)
+    DWORD defaultsFvf_ = 0;             // ... for this FVF and shader
+    const shader::Translation* defaultsFor_ = nullptr;
     // Translations by their tokens: identical streams share one.
     std::map<std::vector<DWORD>, std::weak_ptr<const shader::Translation>> translations_;
 };

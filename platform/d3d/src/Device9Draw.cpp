@@ -516,7 +516,11 @@ void Device9::SetShaderInputDefaults() {
         }
         return;
     }
+    // Current values stay until changed: set again only for another FVF or shader.
+    if (shaderInputDefaults_ && defaultsFvf_ == state_.fvf && defaultsFor_ == vs->stage.translation.get()) return;
     shaderInputDefaults_ = true;
+    defaultsFvf_ = state_.fvf;
+    defaultsFor_ = vs->stage.translation.get();
     if (l.diffuse < 0) glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     if (l.specular < 0) glSecondaryColor3f(0.0f, 0.0f, 0.0f);
     if (l.normal < 0) glNormal3f(0.0f, 0.0f, 0.0f);
