@@ -823,16 +823,6 @@ bool HalfPixelApart(const std::string& a, const std::string& b)
     return (a == "OpenGL") != (b == "OpenGL");
 }
 
-bool RunsCg(const std::string& backEnd)
-{
-#if defined(_WIN32)
-    return backEnd == "OpenGL";
-#else
-    static_cast<void>(backEnd);
-    return true;
-#endif
-}
-
 void Prepare(Engine3D& r)
 {
     r.SetBackGroundRBG(32, 40, 56);

@@ -46,7 +46,6 @@ bool HalfPixelApart(const std::string& a, const std::string& b);
 // Whether a back-end of this build runs Cg programs. On Windows the Direct3D
 // ones do not yet: the system's Direct3D takes shader bytecode, which our Cg
 // compiler does not write.
-bool RunsCg(const std::string& backEnd);
 
 inline void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 

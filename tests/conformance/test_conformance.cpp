@@ -57,11 +57,7 @@ TEST_P(SceneTest, ReplaysIdenticallyAndMatchesAcrossBackEnds)
                                      std::to_string(100 * c.withinShifted) +
                                      " % allowing half a pixel";
             RecordProperty(backEnds[a] + "_" + backEnds[b], std::to_string(100 * figure));
-            const bool oneSideCg = std::string(scene.name) == "cg" &&
-                                   Conformance::RunsCg(backEnds[a]) != Conformance::RunsCg(backEnds[b]);
-            if (oneSideCg)
-                std::printf("%s (not held: only one side runs Cg programs on this platform)\n", text.c_str());
-            else if (scene.verdict != Verdict::Same)
+            if (scene.verdict != Verdict::Same)
                 std::printf("%s (different by design: %s)\n", text.c_str(), scene.reason);
             else
                 EXPECT_GE(figure, 0.995) << text;

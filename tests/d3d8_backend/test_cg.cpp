@@ -7,9 +7,27 @@
 struct CgBackend {
     using Manager = VornCgD3D8;
     static constexpr const char* kTitle = "CG D3D8";
-    static constexpr CGprofile kVertexProfile = CG_PROFILE_VS_1_1;
-    static constexpr CGprofile kPixelProfile = CG_PROFILE_PS_1_3;
+    static CGprofile VertexProfile() { return CG_PROFILE_VS_1_1; }
+    static CGprofile PixelProfile() { return CG_PROFILE_PS_1_3; }
     static IDirect3DDevice8* LayerDevice() { return cgD3D8GetDevice(); }
+    static std::vector<CGprofile> Profiles(bool vertex)
+    {
+        if (vertex)
+            return {CG_PROFILE_VS_1_1};
+        return {CG_PROFILE_PS_1_1, CG_PROFILE_PS_1_2, CG_PROFILE_PS_1_3};
+    }
+    // A vertex program is made when it is bound, declared by the current format.
+    static HRESULT MakeShader(CGprogram program)
+    {
+        HRESULT hr = cgD3D8LoadProgram(program, CG_TRUE, 0, 0, nullptr);
+        if (FAILED(hr) || cgGetProgramProfile(program) != CG_PROFILE_VS_1_1)
+            return hr;
+        IDirect3DDevice8* device = cgD3D8GetDevice();
+        device->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX4);
+        hr = cgD3D8BindProgram(program);
+        device->SetVertexShader(D3DFVF_XYZ);
+        return hr;
+    }
 };
 
 #include "CgCases.inc"
@@ -124,6 +142,7 @@ Out main(float4 pos : POSITION, uniform float4 tint) {
 
 TEST_F(Direct3D8CgDrawTest, WithoutPixelShadersUnBindPSLeavesTheBoundProgram)
 {
+    VORN_STAND_INS_ONLY("our Direct3D's failure switches");
     Vorn::Platform::SetFailure("PixelShaders", true);
     dx.ShaderCreateContext();
     Vorn::Platform::SetFailure("PixelShaders", false);

@@ -3,15 +3,35 @@
 #include "Backend9.h"
 
 #include <Cg/cgD3D9.h>
-#include <VornD3D/Shaders.h>
 #include <d3dx9math.h>
 
 struct CgBackend {
     using Manager = VornCgD3D9;
     static constexpr const char* kTitle = "CG D3D9";
-    static constexpr CGprofile kVertexProfile = CG_PROFILE_VS_2_0;
-    static constexpr CGprofile kPixelProfile = CG_PROFILE_PS_2_0;
+    // The newest the device offers: shader model 2 or 3, by the device.
+    static CGprofile VertexProfile()
+    {
+        const CGprofile p = cgD3D9GetLatestVertexProfile();
+        return p == CG_PROFILE_VS_2_0 || p == CG_PROFILE_VS_3_0 ? p : CG_PROFILE_UNKNOWN;
+    }
+    static CGprofile PixelProfile()
+    {
+        const CGprofile p = cgD3D9GetLatestPixelProfile();
+        return p == CG_PROFILE_PS_2_0 || p == CG_PROFILE_PS_3_0 ? p : CG_PROFILE_UNKNOWN;
+    }
     static IDirect3DDevice9* LayerDevice() { return cgD3D9GetDevice(); }
+    // Every Direct3D 9 profile of the stage the device offers.
+    static std::vector<CGprofile> Profiles(bool vertex)
+    {
+        const CGprofile all[] = {CG_PROFILE_VS_1_1, CG_PROFILE_VS_2_0, CG_PROFILE_VS_3_0, CG_PROFILE_PS_1_1,
+                                 CG_PROFILE_PS_1_2, CG_PROFILE_PS_1_3, CG_PROFILE_PS_2_0, CG_PROFILE_PS_3_0};
+        std::vector<CGprofile> out;
+        for (CGprofile p : all)
+            if ((p <= CG_PROFILE_VS_3_0) == vertex && cgD3D9IsProfileSupported(p))
+                out.push_back(p);
+        return out;
+    }
+    static HRESULT MakeShader(CGprogram program) { return cgD3D9LoadProgram(program, CG_TRUE, 0); }
 };
 
 #include "CgCases.inc"
@@ -20,11 +40,14 @@ namespace {
 
 TEST_F(Direct3D9CgTest, WithoutPixelShadersNoProgramAndUnbindLeavesTheDevice)
 {
-    // a pixel shader the device holds before it loses pixel shaders
+    VORN_STAND_INS_ONLY("our Direct3D's failure switches");
+    // a pixel shader the device holds before it loses pixel shaders: white
+    const DWORD white[] = {D3DPS_VERSION(2, 0),
+                           0x05000051, 0xA00F0000, 0x3F800000, 0x3F800000, 0x3F800000, 0x3F800000,  // def c0, 1, 1, 1, 1
+                           0x02000001, 0x800F0800, 0xA0E40000,                                       // mov oC0, c0
+                           D3DPS_END()};
     IDirect3DPixelShader9* held = nullptr;
-    ASSERT_EQ(VornD3D::CreatePixelShaderFromGLSL(dx.device, "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }",
-                                                 &held),
-              D3D_OK);
+    ASSERT_EQ(dx.device->CreatePixelShader(white, &held), D3D_OK);
     dx.device->SetPixelShader(held);
     Vorn::Platform::SetFailure("PixelShaders", true);
     dx.ShaderCreateContext();

@@ -25,7 +25,7 @@ float4 main(float4 col : COLOR0, uniform float4 tint) : COLOR { return tint; }
 )";
 
 const char* kRow = R"(
-float4 main(uniform float4x4 m, uniform float row) : COLOR { return m[(int)row]; }
+float4 main(uniform float4x4 m, uniform float4 pick) : COLOR { return mul(pick, m); }
 )";
 
 const char* kSample = R"(
@@ -96,14 +96,15 @@ D3DMATRIX Skewed() {
 
 TEST_F(CgD3D9Test, ProfilesFollowTheCaps) {
     EXPECT_EQ(cgD3D9GetDevice(), device);
-    EXPECT_EQ(cgD3D9GetLatestVertexProfile(), CG_PROFILE_VS_2_0);
-    EXPECT_EQ(cgD3D9GetLatestPixelProfile(), CG_PROFILE_PS_2_0);
+    EXPECT_EQ(cgD3D9GetLatestVertexProfile(), CG_PROFILE_VS_3_0);
+    EXPECT_EQ(cgD3D9GetLatestPixelProfile(), CG_PROFILE_PS_3_0);
     EXPECT_TRUE(cgD3D9IsProfileSupported(CG_PROFILE_PS_2_0));
-    EXPECT_FALSE(cgD3D9IsProfileSupported(CG_PROFILE_PS_3_0));
+    EXPECT_TRUE(cgD3D9IsProfileSupported(CG_PROFILE_PS_3_0));
     EXPECT_FALSE(cgD3D9IsProfileSupported(CG_PROFILE_GLSLF));
     Vorn::Platform::SetFailure("PixelShaders", true);
     EXPECT_EQ(cgD3D9GetLatestPixelProfile(), CG_PROFILE_UNKNOWN);
-    EXPECT_EQ(cgD3D9GetLatestVertexProfile(), CG_PROFILE_VS_2_0);
+    EXPECT_FALSE(cgD3D9IsProfileSupported(CG_PROFILE_PS_2_0));
+    EXPECT_EQ(cgD3D9GetLatestVertexProfile(), CG_PROFILE_VS_3_0);
     Vorn::Platform::SetFailure("PixelShaders", false);
     Vorn::Platform::SetFailure("VertexShaders", true);
     EXPECT_EQ(cgD3D9GetLatestVertexProfile(), CG_PROFILE_UNKNOWN);
@@ -202,8 +203,9 @@ TEST_F(CgD3D9Test, MatrixRowsAreTheProgramsRows) {
     ASSERT_EQ(cgD3D9BindProgram(ps), D3D_OK);
     const DWORD expected[4] = {0x00FF00u, 0x0000FFu, 0xFF0000u, 0xFFFF00u};
     for (int row = 0; row < 4; ++row) {
-        const float r = static_cast<float>(row);
-        cgSetParameter1f(cgGetNamedParameter(ps, "row"), r);  // the core API reaches the device too
+        float pick[4] = {0, 0, 0, 0};
+        pick[row] = 1.0f;  // picks row `row` of m
+        cgSetParameter4fv(cgGetNamedParameter(ps, "pick"), pick);  // the core API reaches the device too
         EXPECT_EQ(At(Frame([&] { Quad(); }), kWidth / 2, kHeight / 2), expected[row]) << "row " << row;
     }
     device->SetPixelShader(nullptr);

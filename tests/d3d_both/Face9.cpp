@@ -14,7 +14,7 @@ Face Direct3D9Face()
         const auto pixels = VornTest::ReadBackBuffer(static_cast<Direct3D9&>(r).device);
         return pixels.width ? pixels.At(pixels.width / 2, pixels.height / 2) & 0xFFFFFF : 0xDEADBEEF;
     };
-    f.latestVertex = CG_PROFILE_VS_2_0;
-    f.latestPixel = CG_PROFILE_PS_2_0;
+    f.latestVertex = CG_PROFILE_VS_3_0;
+    f.latestPixel = CG_PROFILE_PS_3_0;
     return f;
 }

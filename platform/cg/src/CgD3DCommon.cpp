@@ -1,21 +1,7 @@
 #include "CgD3DCommon.h"
 
-#include <cstdlib>
-#include <set>
 
 namespace vorn { namespace cg { namespace d3d {
-
-std::string deviceGlsl(const std::string& glsl, bool vertex) {
-    if (!vertex) return glsl;
-    std::string out = glsl;
-    const std::string remap = "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n";
-    std::string::size_type at = out.find(remap);
-    if (at == std::string::npos) return out;
-    out.replace(at, remap.size(), "    gl_Position.xy += vd_PixelOffset * gl_Position.w;\n");
-    std::string::size_type line = out.compare(0, 8, "#version") == 0 ? out.find('\n') + 1 : 0;
-    out.insert(line, "uniform vec2 vd_PixelOffset;\n");
-    return out;
-}
 
 void uniformLeaves(CgParameterRec* p, std::vector<CgParameterRec*>& out) {
     if (!p->info->uniform) return;
@@ -38,61 +24,27 @@ std::map<const CgParameterRec*, int> samplerStages(CgProgramRec* program) {
     std::map<const CgParameterRec*, int> stages;
     std::vector<CgParameterRec*> leaves;
     for (CgParameterRec* top : program->top) uniformLeaves(top, leaves);
-    std::set<int> taken;
-    for (CgParameterRec* p : leaves) {
-        const std::string& sem = p->info->semantic;
-        if (p->info->type.isSampler() && sem.compare(0, 7, "TEXUNIT") == 0 && sem.size() > 7 && sem.size() <= 9) {
-            int u = std::atoi(sem.c_str() + 7);
-            if (u >= 0 && u < 16) {
-                stages[p] = u;
-                taken.insert(u);
-            }
-        }
-    }
-    int stage = 0;
-    for (CgParameterRec* p : leaves) {
-        if (!p->info->type.isSampler() || stages.count(p)) continue;
-        while (taken.count(stage)) ++stage;
-        if (stage >= 16) break;
-        stages[p] = stage;
-        taken.insert(stage++);
-    }
+    for (CgParameterRec* p : leaves)
+        if (p->info->type.isSampler() && p->info->registerSet == RegisterSet::Sampler && p->info->registerIndex >= 0)
+            stages[p] = p->info->registerIndex;
     return stages;
 }
 
-Uniform uniformOf(const CgParameterRec* p, const std::map<const CgParameterRec*, int>& stages) {
-    Uniform u;
-    const Type& t = p->info->type;
-    if (t.isSampler()) {
-        auto it = stages.find(p);
-        if (it != stages.end()) {
-            u.name = p->info->glslName;
-            u.ints.push_back(it->second);
+bool constantRows(const CgParameterRec* p, int& first, std::vector<float>& rows) {
+    const ParamInfo& info = *p->info;
+    if (info.registerSet != RegisterSet::Float || info.registerIndex < 0 || info.registerCount <= 0) return false;
+    const Type& t = info.type;
+    const int count = t.isMatrix() ? t.rows : 1;
+    const int width = t.isMatrix() ? t.cols : t.size();
+    const int used = count < info.registerCount ? count : info.registerCount;
+    rows.assign(static_cast<size_t>(used) * 4, 0.0f);
+    for (int r = 0; r < used; ++r)
+        for (int c = 0; c < width && c < 4; ++c) {
+            const size_t at = static_cast<size_t>(r * width + c);
+            if (at < p->values.size()) rows[static_cast<size_t>(r * 4 + c)] = p->values[at];
         }
-        return u;
-    }
-    const CgParameterRec* whole = p;
-    u.name = p->info->glslName;
-    if (p->parent && p->parent->info->type.isArray() && !p->parent->info->type.element().isStruct()) {
-        whole = p->parent;
-        std::string::size_type bracket = u.name.rfind('[');
-        if (bracket != std::string::npos) u.name.resize(bracket);
-    }
-    std::vector<float> values;
-    if (whole == p) {
-        values = p->values;
-    } else {
-        for (const CgParameterRec* e : whole->children) values.insert(values.end(), e->values.begin(), e->values.end());
-    }
-    if (values.empty() || values.size() > 16) {
-        u.name.clear();
-        return u;
-    }
-    if ((t.base == Base::Int || t.base == Base::Bool) && !t.isMatrix())
-        u.ints.assign(values.begin(), values.end());
-    else
-        u.floats = std::move(values);  // row-major Cg data is the column data of the GLSL matrix
-    return u;
+    first = info.registerIndex;
+    return true;
 }
 
 bool setMatrixRows(CgParameterRec* p, const float (&rows)[4][4]) {

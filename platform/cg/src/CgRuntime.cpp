@@ -148,20 +148,11 @@ CGprogram createProgram(CGcontext ctx, const std::string& source, const std::str
     options.stage = isVertexProfile(profile) ? Stage::Vertex : Stage::Fragment;
     options.entry = entry && *entry ? entry : "main";
     parseArgs(args, options.defines, options.ignoredArgs);
-    options.clipDepthZeroToW = isDirect3DProfile(profile);
+    // Direct3D profiles: the shader bytecode, and the registers of the parameters
+    options.target = targetOf(profile);
     options.reader = [](const std::string& path, std::string& contents) { return readFile(path, contents); };
     auto prog = std::make_unique<CgProgramRec>();
-    if (isDirect3DProfile(profile)) {
-        // Direct3D profiles: the shader bytecode (and its parameters' registers); the
-        // GLSL of the same program stays beside it while layers still draw with it
-        CompileOptions d3d = options;
-        d3d.clipDepthZeroToW = false;
-        d3d.target = targetOf(profile);
-        prog->result = compileCg(source, fileName, d3d);
-        if (prog->result.ok) prog->result.glsl = compileCg(source, fileName, options).glsl;
-    } else {
-        prog->result = compileCg(source, fileName, options);
-    }
+    prog->result = compileCg(source, fileName, options);
     ctx->listing = prog->result.listing;
     if (!prog->result.ok) {
         reportUnheard(ctx->listing);
@@ -616,6 +607,20 @@ void (*parameterChanged)(CgParameterRec* param) = nullptr;
 void (*programUpdate)(CgProgramRec* program) = nullptr;
 int (*samplerUnit)(const CgParameterRec* param) = nullptr;
 void (*bufferChanged)(CgBufferRec* buffer) = nullptr;
+
+CompileResult compileWithoutDeclarations(const CgProgramRec& program) {
+    CompileOptions options;
+    options.stage = isVertexProfile(program.profile) ? Stage::Vertex : Stage::Fragment;
+    options.entry = program.entry;
+    std::vector<const char*> args;
+    for (const std::string& o : program.options) args.push_back(o.c_str());
+    args.push_back(nullptr);
+    parseArgs(args.data(), options.defines, options.ignoredArgs);
+    options.reader = [](const std::string& path, std::string& contents) { return readFile(path, contents); };
+    options.target = targetOf(program.profile);
+    options.noDeclarations = true;
+    return compileCg(program.source, program.fileName, options);
+}
 
 void addLayer(const LayerHooks* hooks) {
     for (const LayerHooks* l : otherLayers())

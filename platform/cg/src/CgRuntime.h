@@ -106,6 +106,10 @@ struct LayerHooks {
 };
 VORN_CG_INTERNAL void addLayer(const LayerHooks* hooks);
 
+// The program compiled again for its Direct3D profile without the dcl
+// instructions that declare its inputs: Direct3D 8 takes those apart.
+VORN_CG_INTERNAL CompileResult compileWithoutDeclarations(const CgProgramRec& program);
+
 // Records an error for cgGetError and calls the error callback and handler.
 VORN_CG_INTERNAL void raiseError(CGerror error, CGcontext context = nullptr);
 

@@ -1,6 +1,7 @@
 /* Cg's Direct3D 8 layer: the Direct3D 9 layer's conventions on a Direct3D 8
- * device. Programs are loaded with vertex shader usage 0 and no declaration;
- * bound vertex programs are undone with SetVertexShader(0) on the device.
+ * device. A program loaded without a declaration declares its vertices by the
+ * vertex format (FVF) current when it is bound: set the format first, then
+ * bind. Bound vertex programs are undone by setting a format again.
  *
  *   cgD3D8SetDevice(device);
  *   profile = cgD3D8GetLatestPixelProfile();   // CG_PROFILE_UNKNOWN without pixel shader caps
@@ -13,6 +14,17 @@
 
 #include <Cg/cg.h>
 #include <d3d8.h>
+
+#define CGD3D8_FACILITY 0x878
+#define CGD3D8ERR_NOTLOADED MAKE_HRESULT(1, CGD3D8_FACILITY, 1)
+#define CGD3D8ERR_NODEVICE MAKE_HRESULT(1, CGD3D8_FACILITY, 2)
+#define CGD3D8ERR_NOTSAMPLER MAKE_HRESULT(1, CGD3D8_FACILITY, 3)
+#define CGD3D8ERR_INVALIDPROFILE MAKE_HRESULT(1, CGD3D8_FACILITY, 4)
+#define CGD3D8ERR_NULLVALUE MAKE_HRESULT(1, CGD3D8_FACILITY, 5)
+#define CGD3D8ERR_OUTOFRANGE MAKE_HRESULT(1, CGD3D8_FACILITY, 6)
+#define CGD3D8ERR_NOTUNIFORM MAKE_HRESULT(1, CGD3D8_FACILITY, 7)
+#define CGD3D8ERR_NOTMATRIX MAKE_HRESULT(1, CGD3D8_FACILITY, 8)
+#define CGD3D8ERR_INVALIDPARAM MAKE_HRESULT(1, CGD3D8_FACILITY, 9)
 
 #ifdef __cplusplus
 extern "C" {
@@ -29,6 +41,7 @@ CG_API HRESULT cgD3D8BindProgram(CGprogram program);
 CG_API HRESULT cgD3D8SetUniform(CGparameter param, const void* floats);
 CG_API HRESULT cgD3D8SetUniformMatrix(CGparameter param, const D3DMATRIX* matrix);
 CG_API HRESULT cgD3D8SetTexture(CGparameter param, IDirect3DBaseTexture8* texture);
+CG_API HRESULT cgD3D8GetLastError(void);
 
 #ifdef __cplusplus
 }
