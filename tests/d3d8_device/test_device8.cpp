@@ -485,6 +485,33 @@ TEST_F(Device8Test, DeclarationVertexShaderAndPixelShaderDraw) {
     texture->Release();
 }
 
+// Direct3D 8 takes a shader that reads registers its declaration leaves out;
+// they read Direct3D's default (0, 0, 0, 1).
+TEST_F(Device8Test, RegistersTheDeclarationLeavesOutReadZeroZeroZeroOne) {
+    using namespace VornTest;
+    Create();
+    const DWORD declaration[] = {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT3), D3DVSD_END()};
+    // oD0 = v5.wxyz + v6.zzzz: red only when both read (0, 0, 0, 1).
+    Stream vs(D3DVS_VERSION(1, 1));
+    vs.Op(D3DSIO_MOV, {Dst(D3DSPR_RASTOUT, D3DSRO_POSITION), Src(D3DSPR_INPUT, 0)});
+    vs.Op(D3DSIO_ADD, {Dst(D3DSPR_ATTROUT, 0), Src(D3DSPR_INPUT, 5, Swizzle(3, 0, 1, 2)),
+                       Src(D3DSPR_INPUT, 6, Swizzle(2, 2, 2, 2))});
+    const std::vector<DWORD> tokens = vs.End();
+    DWORD handle = 0;
+    ASSERT_EQ(device->CreateVertexShader(declaration, tokens.data(), &handle, 0), D3D_OK);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    const float quad[4][3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {-1, 1, 0.5f}, {1, 1, 0.5f}};
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(device->SetVertexShader(handle), D3D_OK);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    EXPECT_EQ(At(Read(), 32, 24), 0xFF0000u);
+    device->SetVertexShader(0);
+    EXPECT_EQ(device->DeleteVertexShader(handle), D3D_OK);
+}
+
 TEST_F(Device8Test, DeclarationsAnFvfCannotCarryAreRefused) {
     using namespace VornTest;
     Create();

@@ -391,9 +391,6 @@ bool Parser::Run(const Options& options, Parsed& p, size_t& length) {
     std::vector<DWORD> blocks;  // open if/loop/rep
     bool inLabel = false, mainEnded = false, phaseSeen = false;
     bool declaredInput[16] = {};
-    bool inputBound[16] = {};
-    if (options.inputs)
-        for (int i = 0; i < 16; ++i) inputBound[i] = options.inputs[i].usage != 0xFF;
     for (;;) {
         const size_t start = r_.Pos();
         DWORD token = 0;
@@ -566,10 +563,11 @@ bool Parser::Run(const Options& options, Parsed& p, size_t& length) {
         if ((op == D3DSIO_IFC || op == D3DSIO_BREAKC || op == D3DSIO_SETP) &&
             (ins.control == D3DSPC_RESERVED0 || ins.control > D3DSPC_LE))
             return r_.Fail("comparison %u", ins.control);
-        if (IsVertex(m))
+        // Under a Direct3D 8 declaration a register it leaves out is still
+        // read: Direct3D's default element, written by the writer.
+        if (IsVertex(m) && !options.inputs)
             for (int i = 0; i < ins.srcCount; ++i)
-                if (ins.src[i].type == D3DSPR_INPUT && !declaredInput[ins.src[i].num] &&
-                    !inputBound[ins.src[i].num])
+                if (ins.src[i].type == D3DSPR_INPUT && !declaredInput[ins.src[i].num])
                     return r_.Fail("v%d read without dcl", ins.src[i].num);
 
         // Blocks.
@@ -1153,7 +1151,7 @@ std::string Writer::Run(Translation& t) {
                 usage = o_.inputs[i].usage;
                 index = o_.inputs[i].index;
             }
-            if (usage < 0) continue;
+            if (usage < 0 && !o_.inputs) continue;  // never read: the reader checked
             if (usage == D3DDECLUSAGE_PSIZE && index == 0) pointSize = true;
             decl += "vec4 vd_v" + std::to_string(i) + ";\n";
             init += "    vd_v" + std::to_string(i) + " = " + InputExpression(usage, index) + ";\n";
