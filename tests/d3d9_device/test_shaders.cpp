@@ -339,6 +339,132 @@ TEST_F(ShaderTest, SamplersReadTheirStageTexture) {
     texture->Release();
 }
 
+// vs_3_0 reads the textures of D3DVERTEXTEXTURESAMPLER0..3 with texldl, under
+// those stages' sampler states, apart from the pixel stages' textures.
+TEST_F(ShaderTest, VertexShadersSampleTheVertexTextureStages) {
+    D3DCAPS9 caps;
+    ASSERT_EQ(device->GetDeviceCaps(&caps), D3D_OK);
+    EXPECT_EQ(caps.VertexTextureFilterCaps & (D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MIPFPOINT),
+              DWORD(D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MIPFPOINT));
+    // Level 0: red, green / blue, white; level 1: yellow.
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 2, 2, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const DWORD texels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    for (int y = 0; y < 2; ++y) std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, texels + 2 * y, 8);
+    texture->UnlockRect(0);
+    ASSERT_EQ(texture->LockRect(1, &locked, nullptr, 0), D3D_OK);
+    *static_cast<DWORD*>(locked.pBits) = 0xFFFF00;
+    texture->UnlockRect(1);
+    // A black texture on pixel stage 0 and a white one on the next vertex
+    // stage: neither may be what s0 reads.
+    IDirect3DTexture9* black = nullptr;
+    IDirect3DTexture9* white = nullptr;
+    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &black, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &white, nullptr), D3D_OK);
+    for (auto* t : {black, white}) {
+        ASSERT_EQ(t->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        *static_cast<DWORD*>(locked.pBits) = t == white ? 0xFFFFFF : 0;
+        t->UnlockRect(0);
+    }
+    ASSERT_EQ(device->SetTexture(0, black), D3D_OK);
+    ASSERT_EQ(device->SetTexture(D3DVERTEXTEXTURESAMPLER0, texture), D3D_OK);
+    ASSERT_EQ(device->SetTexture(D3DVERTEXTEXTURESAMPLER1, white), D3D_OK);
+    ASSERT_EQ(device->SetSamplerState(D3DVERTEXTEXTURESAMPLER0, D3DSAMP_MIPFILTER, D3DTEXF_POINT), D3D_OK);
+
+    // o1 = texldl(s0, (v1.xy, 0, c1.x)): the colour of one texel over the whole quad.
+    Stream v(D3DVS_VERSION(3, 0));
+    v.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_INPUT, 0));
+    v.Dcl(D3DDECLUSAGE_TEXCOORD, Dst(D3DSPR_INPUT, 1));
+    v.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_OUTPUT, 0));
+    v.Dcl(D3DDECLUSAGE_COLOR, Dst(D3DSPR_OUTPUT, 1));
+    v.Dcl(D3DSTT_2D, Dst(D3DSPR_SAMPLER, 0));
+    v.Op(D3DSIO_MOV, {Dst(D3DSPR_OUTPUT, 0), Src(D3DSPR_INPUT, 0)});
+    v.Op(D3DSIO_MOV, {Dst(D3DSPR_TEMP, 0, kX | kY), Src(D3DSPR_INPUT, 1)});
+    v.Op(D3DSIO_MOV, {Dst(D3DSPR_TEMP, 0, kZ | kW), Src(D3DSPR_CONST, 1, kXxxx)});
+    v.Op(D3DSIO_TEXLDL, {Dst(D3DSPR_TEMP, 1), Src(D3DSPR_TEMP, 0), Src(D3DSPR_SAMPLER, 0)});
+    v.Op(D3DSIO_MOV, {Dst(D3DSPR_OUTPUT, 1), Src(D3DSPR_TEMP, 1)});
+    Stream p(D3DPS_VERSION(3, 0));
+    p.Dcl(D3DDECLUSAGE_COLOR, Dst(D3DSPR_INPUT, 0));
+    p.Op(D3DSIO_MOV, {Dst(D3DSPR_COLOROUT, 0), Src(D3DSPR_INPUT, 0)});
+    IDirect3DVertexShader9* vs = Vs(v.End());
+    IDirect3DPixelShader9* ps = Ps(p.End());
+    ASSERT_NE(vs, nullptr);
+    ASSERT_NE(ps, nullptr);
+
+    struct Case {
+        const char* what;
+        float u, v, lod;
+        DWORD addressU;
+        DWORD want;
+    } cases[] = {
+        {"texel (0, 0)", 0.25f, 0.25f, 0, D3DTADDRESS_WRAP, 0xFF0000},
+        {"texel (1, 0)", 0.75f, 0.25f, 0, D3DTADDRESS_WRAP, 0x00FF00},
+        {"texel (0, 1)", 0.25f, 0.75f, 0, D3DTADDRESS_WRAP, 0x0000FF},
+        {"texel (1, 1)", 0.75f, 0.75f, 0, D3DTADDRESS_WRAP, 0xFFFFFF},
+        {"u past 1 wraps", 1.25f, 0.25f, 0, D3DTADDRESS_WRAP, 0xFF0000},
+        {"u past 1 clamps", 1.25f, 0.25f, 0, D3DTADDRESS_CLAMP, 0x00FF00},
+        {"level 1 by the explicit lod", 0.25f, 0.25f, 1, D3DTADDRESS_WRAP, 0xFFFF00},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(device->SetSamplerState(D3DVERTEXTEXTURESAMPLER0, D3DSAMP_ADDRESSU, c.addressU), D3D_OK);
+        const float lod[4] = {c.lod, 0, 0, 0};
+        ASSERT_EQ(device->SetVertexShaderConstantF(1, lod, 1), D3D_OK);
+        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        EXPECT_EQ(device->SetVertexShader(vs), D3D_OK);
+        EXPECT_EQ(device->SetPixelShader(ps), D3D_OK);
+        Quad(-1, -1, 1, 1, 0xFFFFFFFF, 0.5f, c.u, c.v, c.u, c.v);
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+        const std::vector<DWORD> pixels = Read();
+        EXPECT_EQ(At(pixels, 8, 8), c.want) << c.what;
+        EXPECT_EQ(At(pixels, 56, 40), c.want) << c.what;
+    }
+    for (DWORD stage : {DWORD(0), DWORD(D3DVERTEXTEXTURESAMPLER0), DWORD(D3DVERTEXTEXTURESAMPLER1)})
+        device->SetTexture(stage, nullptr);
+    texture->Release();
+    black->Release();
+    white->Release();
+}
+
+// The vertex texture stages keep their own textures and sampler states;
+// numbers between the pixel stages and the displacement map are no stages.
+TEST_F(ShaderTest, VertexTextureStagesAreDeviceState) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    const DWORD stages[] = {D3DVERTEXTEXTURESAMPLER0, D3DVERTEXTEXTURESAMPLER1, D3DVERTEXTEXTURESAMPLER2,
+                            D3DVERTEXTEXTURESAMPLER3};
+    for (DWORD stage : stages) {
+        DWORD value = 0;
+        ASSERT_EQ(device->GetSamplerState(stage, D3DSAMP_ADDRESSV, &value), D3D_OK) << stage;
+        EXPECT_EQ(value, DWORD(D3DTADDRESS_WRAP)) << stage;
+        ASSERT_EQ(device->SetSamplerState(stage, D3DSAMP_ADDRESSV, D3DTADDRESS_BORDER + stage), D3D_OK) << stage;
+        ASSERT_EQ(device->SetTexture(stage, stage == D3DVERTEXTEXTURESAMPLER2 ? texture : nullptr), D3D_OK);
+    }
+    for (DWORD stage : stages) {
+        DWORD value = 0;
+        EXPECT_EQ(device->GetSamplerState(stage, D3DSAMP_ADDRESSV, &value), D3D_OK);
+        EXPECT_EQ(value, D3DTADDRESS_BORDER + stage) << stage;
+        IDirect3DBaseTexture9* got = reinterpret_cast<IDirect3DBaseTexture9*>(1);
+        EXPECT_EQ(device->GetTexture(stage, &got), D3D_OK);
+        EXPECT_EQ(got, stage == D3DVERTEXTEXTURESAMPLER2 ? texture : nullptr) << stage;
+        if (got) got->Release();
+    }
+    DWORD value = 0;
+    IDirect3DBaseTexture9* got = nullptr;
+    EXPECT_EQ(device->GetSamplerState(2, D3DSAMP_ADDRESSV, &value), D3D_OK);
+    EXPECT_EQ(value, DWORD(D3DTADDRESS_WRAP)) << "a pixel stage of the same number";
+    for (DWORD stage : {DWORD(16), DWORD(255), DWORD(D3DVERTEXTEXTURESAMPLER3 + 1)}) {
+        EXPECT_EQ(device->SetTexture(stage, texture), D3DERR_INVALIDCALL) << stage;
+        EXPECT_EQ(device->GetTexture(stage, &got), D3DERR_INVALIDCALL) << stage;
+        EXPECT_EQ(device->SetSamplerState(stage, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP), D3DERR_INVALIDCALL) << stage;
+        EXPECT_EQ(device->GetSamplerState(stage, D3DSAMP_ADDRESSV, &value), D3DERR_INVALIDCALL) << stage;
+    }
+    device->SetTexture(D3DVERTEXTEXTURESAMPLER2, nullptr);
+    texture->Release();
+}
+
 // ps_1_x: result shifts, source modifiers, the [-1, 1] range, co-issue, cnd.
 TEST_F(ShaderTest, PixelShader1xModifiersAndRange) {
     const DWORD kCoissue = D3DSI_COISSUE;
@@ -503,6 +629,9 @@ TEST_F(ShaderTest, InvalidStreamsAreRefused) {
         {"c32 in ps_2_0", false, ps({mov, r0, Src(D3DSPR_CONST, 32), D3DSIO_END})},
         {"c256 in vs_2_0", true, {D3DVS_VERSION(2, 0), mov, Dst(D3DSPR_RASTOUT, 0), Src(D3DSPR_CONST, 256), D3DSIO_END}},
         {"v0 without dcl", true, {D3DVS_VERSION(2, 0), mov, Dst(D3DSPR_RASTOUT, 0), Src(D3DSPR_INPUT, 0), D3DSIO_END}},
+        {"s4 in vs_3_0", true, {D3DVS_VERSION(3, 0), D3DSIO_DCL | (2u << 24), 0x80000000u | D3DSTT_2D, Dst(D3DSPR_SAMPLER, 4), D3DSIO_END}},
+        {"texldl in vs_2_0", true, {D3DVS_VERSION(2, 0), D3DSIO_TEXLDL | (3u << 24), r0, Src(D3DSPR_TEMP, 0), Src(D3DSPR_SAMPLER, 0), D3DSIO_END}},
+        {"vertex sampler without dcl", true, {D3DVS_VERSION(3, 0), D3DSIO_TEXLDL | (3u << 24), r0, Src(D3DSPR_TEMP, 0), Src(D3DSPR_SAMPLER, 0), D3DSIO_END}},
         {"sampler without dcl", false, ps({D3DSIO_TEX | (3u << 24), r0, Src(D3DSPR_TEXTURE, 0), Src(D3DSPR_SAMPLER, 0), D3DSIO_END})},
         {"cnd on another register before ps_1_4", false,
          {D3DPS_VERSION(1, 1), D3DSIO_CND, r0, Src(D3DSPR_TEMP, 1, kWwww), c0, c0, D3DSIO_END}},

@@ -87,6 +87,10 @@ void FillCaps(D3DCAPS9& c, D3DDEVTYPE type) {
     c.PixelShaderVersion = ps ? D3DPS_VERSION(3, 0) : 0;
     c.MaxVertexShader30InstructionSlots = vs ? 32768 : 0;
     c.MaxPixelShader30InstructionSlots = ps ? 32768 : 0;
+    // vs_3_0 samples D3DVERTEXTEXTURESAMPLER0..3 with texldl, filtered as a pixel stage is.
+    if (vs)
+        c.VertexTextureFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MIPFPOINT |
+                                    D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
     c.PixelShader1xMaxValue = ps ? 1.0f : 0.0f;
     c.DevCaps2 = D3DDEVCAPS2_STREAMOFFSET;
     c.MasterAdapterOrdinal = 0;

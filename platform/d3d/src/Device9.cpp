@@ -839,10 +839,11 @@ HRESULT Device9::CreateShaderFromTokens(const char* call, bool vertex, const DWO
     stage->serial = NextShaderSerial();
     stage->tokens.assign(tokens, tokens + shared->tokenCount);
     stage->translation = shared;
-    // Each sampler reads the texture of its own stage.
+    // Each sampler reads the texture of its own stage; a vertex shader's
+    // read the vertex texture stages.
     for (int s = 0; s < 16; ++s)
         if (shared->samplers[s] != shader::kNoSampler)
-            stage->uniforms["vd_ps" + std::to_string(s)].ints.assign(1, s);
+            stage->uniforms[(vertex ? "vd_vs" : "vd_ps") + std::to_string(s)].ints.assign(1, vertex ? kVertexSamplerSlot + s : s);
     return D3D_OK;
 }
 

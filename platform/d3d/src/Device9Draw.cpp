@@ -365,7 +365,8 @@ void UploadStageUniforms(ShaderStage& stage, ffp::Program& program, int which) {
 } // namespace
 
 void Device9::BindTextures() {
-    for (int s = 0; s < 16; ++s) {
+    for (int s = 0; s < kMaxSamplers; ++s) {
+        if (s == kDisplacementSlot) continue;
         TextureSource* source = AsTextureSource(state_.textures[s]);
         GLenum target = source ? source->GLTarget() : 0;
         if (!source && !textureTargets_[s]) continue;

@@ -27,11 +27,15 @@ inline DWORD AsDword(float f) {
 
 // Sampler numbers as the API names them (0..15, D3DDMAPSAMPLER, D3DVERTEXTEXTURESAMPLER0..3)
 // to the slot in DeviceState::samplerStates; -1 when there is no such sampler.
+// A slot is also the GL texture unit its texture is bound to; nothing reads
+// the displacement map's (16).
 inline int SamplerSlot(DWORD sampler) {
     if (sampler < 16) return static_cast<int>(sampler);
     if (sampler >= D3DDMAPSAMPLER && sampler <= D3DVERTEXTEXTURESAMPLER3) return 16 + int(sampler - D3DDMAPSAMPLER);
     return -1;
 }
+inline constexpr int kDisplacementSlot = 16;
+inline constexpr int kVertexSamplerSlot = 17;  // D3DVERTEXTEXTURESAMPLER0
 
 struct LightSlot {
     D3DLIGHT9 light;

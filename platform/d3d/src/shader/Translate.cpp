@@ -136,7 +136,9 @@ int RegisterCount(Model m, int type, bool dst) {
     case D3DSPR_CONSTBOOL: return (!dst && (m == VS2 || m == VS3 || m == PS3)) ? 16 : 0;
     case D3DSPR_COLOROUT: return (dst && (m == PS2 || m == PS3)) ? 4 : 0;
     case D3DSPR_DEPTHOUT: return (dst && (m == PS2 || m == PS3)) ? 1 : 0;
-    case D3DSPR_SAMPLER: return (!dst && (m == PS2 || m == PS3)) ? 16 : 0;
+    case D3DSPR_SAMPLER:
+        if (dst) return 0;
+        return (m == PS2 || m == PS3) ? 16 : m == VS3 ? 4 : 0;  // vs_3_0: the vertex texture samplers
     case D3DSPR_LOOP: return (!dst && (m == VS2 || m == VS3 || m == PS3)) ? 1 : 0;
     case D3DSPR_MISCTYPE: return (!dst && m == PS3) ? 2 : 0;
     case D3DSPR_LABEL: return dst ? 0 : m == VS2 ? 16 : (m == VS3 || m == PS3) ? 2048 : 0;
@@ -205,7 +207,7 @@ OpShape Shape(DWORD op, Model m) {
         if (m == PS1) return ok(true, true, 0);
         if (m == PS14) return ok(true, true, 1);
         return ok(m == PS2 || m == PS3, true, 2, kFloat, kSampler);
-    case D3DSIO_TEXLDL: return ok(m == PS3, true, 2, kFloat, kSampler);
+    case D3DSIO_TEXLDL: return ok(m == PS3 || m == VS3, true, 2, kFloat, kSampler);
     case D3DSIO_TEXLDD: return ok(m == PS3, true, 4, kFloat, kSampler, kFloat, kFloat);
     default: return ok(false, false, 0);
     }
@@ -449,8 +451,8 @@ bool Parser::Run(const Options& options, Parsed& p, size_t& length) {
             } else if (d.type == D3DSPR_OUTPUT && m == VS3) {
                 if (d.num >= 12) return r_.Fail("dcl of o%d", d.num);
                 p.outputs.push_back({d.type, d.num, d.mask, usage, index});
-            } else if (d.type == D3DSPR_SAMPLER && (m == PS2 || m == PS3)) {
-                if (d.num >= 16) return r_.Fail("dcl of s%d", d.num);
+            } else if (d.type == D3DSPR_SAMPLER && (m == PS2 || m == PS3 || m == VS3)) {
+                if (d.num >= RegisterCount(m, D3DSPR_SAMPLER, false)) return r_.Fail("dcl of s%d", d.num);
                 const DWORD type = ins.usage & D3DSP_TEXTURETYPE_MASK;
                 SamplerKind kind = type == D3DSTT_2D ? kSampler2D : type == D3DSTT_CUBE ? kSamplerCube
                                    : type == D3DSTT_VOLUME ? kSamplerVolume : kNoSampler;
@@ -553,7 +555,7 @@ bool Parser::Run(const Options& options, Parsed& p, size_t& length) {
             for (int i = 0; i < ins.srcCount; ++i)
                 if (ins.src[i].type == D3DSPR_INPUT) return r_.Fail("v registers before the phase in ps_1_4");
         if (m == PS1 && op == D3DSIO_TEX) p.samplers[d.num] = kSampler2D;
-        if ((m == PS2 || m == PS3) && (op == D3DSIO_TEX || op == D3DSIO_TEXLDL || op == D3DSIO_TEXLDD)) {
+        if ((m == PS2 || m == PS3 || m == VS3) && (op == D3DSIO_TEX || op == D3DSIO_TEXLDL || op == D3DSIO_TEXLDD)) {
             const int s = ins.src[1].num;
             if (p.samplers[s] == kNoSampler) return r_.Fail("s%d sampled without dcl", s);
             if (op == D3DSIO_TEX && ins.control > 2) return r_.Fail("texld control %u", ins.control);
@@ -875,7 +877,7 @@ std::string Writer::Sample(const Ins& ins) {
         kind = p_.samplers[stage];
         coord = Value(ins.src[0]);
     }
-    sampler = "vd_ps" + std::to_string(stage);
+    sampler = (vs_ ? "vd_vs" : "vd_ps") + std::to_string(stage);
     const char* fn2 = kind == kSamplerCube ? "textureCube" : kind == kSamplerVolume ? "texture3D" : "texture2D";
     const char* sw = kind == kSampler2D ? ".xy" : ".xyz";
     std::string c = "(" + coord + ")";
@@ -893,7 +895,7 @@ std::string Writer::Sample(const Ins& ins) {
     } else {
         r = std::string(fn2) + "(" + sampler + ", " + c + sw + ")";
     }
-    if (p_.model == PS2 || p_.model == PS3) {
+    if (p_.model == PS2 || p_.model == PS3 || p_.model == VS3) {
         const DWORD s = ins.src[1].swizzle;
         if (s != 0xE4) {
             r += ".";
@@ -1129,6 +1131,13 @@ std::string Writer::Run(Translation& t) {
         decl += "    if (i < 0 || i >= " + std::to_string(floats) + ") return vec4(0.0);\n";
         decl += std::string("    return vd_") + pre + "c[i];\n}\n";
     }
+    for (int s = 0; s < 16; ++s) {
+        if (p_.samplers[s] == kNoSampler) continue;
+        const char* type = p_.samplers[s] == kSamplerCube ? "samplerCube"
+                           : p_.samplers[s] == kSamplerVolume ? "sampler3D" : "sampler2D";
+        decl += std::string("uniform ") + type + " vd_" + pre + "s" + std::to_string(s) + ";\n";
+        t.samplers[s] = p_.samplers[s];
+    }
     // Registers are globals so that subroutines share them.
     std::string init;
     decl += "vec4 vd_w;\n";
@@ -1174,13 +1183,6 @@ std::string Writer::Run(Translation& t) {
         }
     } else {
         decl += kAlphaTest;
-        for (int s = 0; s < 16; ++s) {
-            if (p_.samplers[s] == kNoSampler) continue;
-            const char* type = p_.samplers[s] == kSamplerCube ? "samplerCube"
-                               : p_.samplers[s] == kSamplerVolume ? "sampler3D" : "sampler2D";
-            decl += std::string("uniform ") + type + " vd_ps" + std::to_string(s) + ";\n";
-            t.samplers[s] = p_.samplers[s];
-        }
         if (m == PS3) {
             for (int i = 0; i < 10; ++i) {
                 decl += "vec4 vd_v" + std::to_string(i) + ";\n";

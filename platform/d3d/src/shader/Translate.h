@@ -11,7 +11,8 @@
 //   uniform vec4 vd_vc[n] / vd_pc[n]     float constants, n = floatConstants
 //   uniform ivec4 vd_vi[16] / vd_pi[16]  integer constants (intConstants)
 //   uniform bool vd_vb[16] / vd_pb[16]   boolean constants (boolConstants)
-//   uniform sampler* vd_ps<s>            the texture of stage s (bit s of samplers)
+//   uniform sampler* vd_ps<s>            the texture of stage s (samplers[s])
+//   uniform sampler* vd_vs<s>            vs_3_0: the texture of D3DVERTEXTEXTURESAMPLER0 + s
 //   attribute vec4 vd_pointSize          the point-size element (attribute 6)
 //   uniform vec2 vd_PixelOffset          vertex stages: the device's pixel shift
 //   uniform float vd_AlphaRef; uniform int vd_AlphaFunc
@@ -49,7 +50,7 @@ struct Translation {
     int floatConstants = 0;    // size of the float constant array to upload
     bool intConstants = false;
     bool boolConstants = false;
-    SamplerKind samplers[16] = {};  // what each stage is sampled as
+    SamplerKind samplers[16] = {};  // what each sampler is read as (a vertex shader's: 0..3)
     bool writesPointSize = false;
 };
 
