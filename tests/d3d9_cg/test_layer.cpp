@@ -248,6 +248,47 @@ TEST_F(CgD3D9Test, TextureSampledThroughItsUnit) {
     texture->Release();  // the layer's shadow reference went with the program
 }
 
+// A vertex program's sampler is a vertex texture stage, not the pixel stage of its number.
+TEST_F(CgD3D9Test, VertexProgramSamplerReadsAVertexTextureStage) {
+    const char* kLookup = R"(
+struct Out { float4 pos : POSITION; float4 col : COLOR0; };
+Out main(float4 pos : POSITION, uniform sampler2D colours) {
+    Out o;
+    o.pos = float4(pos.xy, 0.5, 1);
+    o.col = tex2Dlod(colours, float4(0.25, 0.25, 0, 0));
+    return o;
+}
+)";
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) static_cast<DWORD*>(static_cast<void*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch))[x] = 0xFF00FF00;
+    texture->UnlockRect(0);
+
+    CGprogram vs = Load(kLookup, CG_PROFILE_VS_3_0);
+    CGprogram ps = Load("float4 main(float4 c : COLOR0) : COLOR { return c; }\n", CG_PROFILE_PS_3_0);
+    ASSERT_EQ(cgD3D9SetTexture(cgGetNamedParameter(vs, "colours"), texture), D3D_OK);
+    IDirect3DBaseTexture9* bound = nullptr;
+    device->GetTexture(D3DVERTEXTEXTURESAMPLER0, &bound);
+    EXPECT_EQ(bound, texture);
+    if (bound) bound->Release();
+    bound = nullptr;
+    device->GetTexture(0, &bound);
+    EXPECT_EQ(bound, nullptr);
+    if (bound) bound->Release();
+    ASSERT_EQ(cgD3D9BindProgram(vs), D3D_OK);
+    ASSERT_EQ(cgD3D9BindProgram(ps), D3D_OK);
+    EXPECT_EQ(At(Frame([&] { Quad(); }), kWidth / 2, kHeight / 2), 0x00FF00u);
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    device->SetTexture(D3DVERTEXTEXTURESAMPLER0, nullptr);
+    cgDestroyProgram(vs);
+    cgDestroyProgram(ps);
+    texture->Release();
+}
+
 TEST_F(CgD3D9Test, RefusalsAndUnloading) {
     CGprogram gl = cgCreateProgram(context, CG_SOURCE, kTint, CG_PROFILE_GLSLF, nullptr, nullptr);
     EXPECT_EQ(cgD3D9LoadProgram(gl, CG_TRUE, 0), CGD3D9ERR_INVALIDPROFILE);

@@ -149,6 +149,7 @@ struct Face8 {
         else
             device->SetPixelShaderConstant(static_cast<DWORD>(first), rows, static_cast<DWORD>(count));
     }
+    static int deviceStage(bool, int sampler) { return sampler; }  // no vertex textures in Direct3D 8
     static HRESULT setTexture(Device* device, int stage, Texture* texture) {
         return device->SetTexture(static_cast<DWORD>(stage), texture);
     }

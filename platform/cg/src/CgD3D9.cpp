@@ -57,6 +57,10 @@ struct Face9 {
         else
             device->SetPixelShaderConstantF(static_cast<UINT>(first), rows, static_cast<UINT>(count));
     }
+    // A vertex program's sampler n reads the vertex texture stage n.
+    static int deviceStage(bool vertex, int sampler) {
+        return vertex ? static_cast<int>(D3DVERTEXTEXTURESAMPLER0) + sampler : sampler;
+    }
     static HRESULT setTexture(Device* device, int stage, Texture* texture) {
         return device->SetTexture(static_cast<DWORD>(stage), texture);
     }
@@ -193,6 +197,7 @@ HRESULT cgD3D9SetTextureWrapMode(CGparameter param, DWORD value) {
     int stage = 0;
     HRESULT hr = l.samplerStage(param, d, stage);
     if (FAILED(hr)) return l.fail(hr);
+    if (stage >= 16) return l.fail(D3DERR_INVALIDCALL);  // vertex texture stages have no wrap state
     D3DRENDERSTATETYPE wrap = static_cast<D3DRENDERSTATETYPE>(stage < 8 ? D3DRS_WRAP0 + stage : D3DRS_WRAP8 + stage - 8);
     hr = d->device->SetRenderState(wrap, value);
     return FAILED(hr) ? l.fail(hr) : l.ok();

@@ -138,7 +138,7 @@ public:
         if (d->shadowing)
             for (auto& t : d->textures) {
                 auto u = d->units.find(t.first);
-                if (u != d->units.end()) Face::setTexture(d->device, u->second, t.second);
+                if (u != d->units.end()) Face::setTexture(d->device, Face::deviceStage(d->vertex, u->second), t.second);
             }
         return ok();
     }
@@ -153,7 +153,7 @@ public:
         if (!d) return Face::kNotLoaded;
         auto it = d->units.find(p);
         if (it == d->units.end()) return Face::kNotSampler;
-        stage = it->second;
+        stage = Face::deviceStage(d->vertex, it->second);
         return D3D_OK;
     }
 
