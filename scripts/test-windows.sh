@@ -54,17 +54,13 @@ scripts/with-display.sh --private bash -c '
   fi
   "$1/wine-run.sh" "$1/bin/vorn_demo.exe" --out out/windows
   build/bin/vorn_demo --out out >/dev/null
-  build/bin/vorn_demo --out out/without-cg --without-cg >/dev/null
 ' _ "$build"
 
 # Each back-end's demo on Windows against the same back-end on Linux: for
-# Direct3D, the system's against ours. The Direct3D back-ends run no Cg
-# program on Windows yet, so theirs is held to the Linux picture drawn
-# without Cg.
+# Direct3D, the system's against ours.
 status=0
 for backend in OpenGL Direct3D9 Direct3D8; do
   reference=out/demo-$backend.png
-  [ "$backend" = OpenGL ] || reference=out/without-cg/demo-$backend.png
   figures=$(build/bin/vorn-replay --diff "$reference" out/windows/demo-$backend.png)
   echo "demo on Windows against Linux, $backend: $figures"
   share=${figures%% %*}

@@ -11,7 +11,6 @@ struct Context {
     std::string dataDir;   // fonts, textures and programs the demo ships with
     std::string backEnd;   // "OpenGL", ...
     std::vector<std::string> report; // lines printed after the run
-    bool withoutCg = false;          // draw as where no Cg profile is available
 };
 
 struct Piece {

@@ -38,7 +38,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
 bool renderWith(const BackEnd& backEnd, const std::string& outDir, const std::string& dataDir,
-                int frames, bool withoutCg)
+                int frames)
 {
     HWND window = Vorn::Platform::CreateAppWindow(backEnd.name, kWidth, kHeight);
     if (!window) {
@@ -54,7 +54,7 @@ bool renderWith(const BackEnd& backEnd, const std::string& outDir, const std::st
         return false;
     }
 
-    Demo::Context context{dataDir, backEnd.name, {}, withoutCg};
+    Demo::Context context{dataDir, backEnd.name, {}};
     auto pieces = Demo::Pieces();
     std::stable_sort(pieces.begin(), pieces.end(),
                      [](const Demo::Piece& a, const Demo::Piece& b) { return a.order < b.order; });
@@ -102,12 +102,9 @@ int main(int argc, char** argv)
     std::string outDir = "out";
     std::string dataDir = VORN_DEMO_DATA;
     int frames = 3;
-    bool withoutCg = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--without-cg"))
-            withoutCg = true;
-        else if (!std::strcmp(argv[i], "--out") && hasValue)
+        if (!std::strcmp(argv[i], "--out") && hasValue)
             outDir = argv[++i];
         else if (!std::strcmp(argv[i], "--data") && hasValue)
             dataDir = argv[++i];
@@ -127,6 +124,6 @@ int main(int argc, char** argv)
     };
     bool ok = true;
     for (const auto& backEnd : backEnds)
-        ok = renderWith(backEnd, outDir, dataDir, frames, withoutCg) && ok;
+        ok = renderWith(backEnd, outDir, dataDir, frames) && ok;
     return ok ? 0 : 1;
 }

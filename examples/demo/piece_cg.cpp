@@ -23,10 +23,6 @@ void* Param(Vorn::Engine3D& renderer, void* program, const char* name)
 void Setup(Vorn::Engine3D& renderer, Demo::Context& context)
 {
     renderer.ShaderCreateContext();
-    if (context.withoutCg) {
-        context.report.push_back("cg: left out (--without-cg), as where no profile is available");
-        return;
-    }
     std::string vs = context.dataDir + "/toon_vs.cg", ps = context.dataDir + "/toon_ps.cg";
     toon.vertex = renderer.ShaderCreateVSFromFile(&vs[0]);
     toon.pixel = renderer.ShaderCreatePSFromFile(&ps[0]);
