@@ -24,7 +24,7 @@ struct ProfileCase {
 const ProfileCase kProfiles[] = {
     {"vs_1_1", Target::VS_1_1, Stage::Vertex, 0xFFFE0101}, {"vs_2_0", Target::VS_2_0, Stage::Vertex, 0xFFFE0200},
     {"vs_3_0", Target::VS_3_0, Stage::Vertex, 0xFFFE0300}, {"ps_1_1", Target::PS_1_1, Stage::Fragment, 0xFFFF0101},
-    {"ps_1_3", Target::PS_1_3, Stage::Fragment, 0xFFFF0103}, {"ps_2_0", Target::PS_2_0, Stage::Fragment, 0xFFFF0200},
+    {"ps_1_2", Target::PS_1_2, Stage::Fragment, 0xFFFF0102}, {"ps_1_3", Target::PS_1_3, Stage::Fragment, 0xFFFF0103}, {"ps_2_0", Target::PS_2_0, Stage::Fragment, 0xFFFF0200},
     {"ps_3_0", Target::PS_3_0, Stage::Fragment, 0xFFFF0300},
 };
 
@@ -188,7 +188,7 @@ TEST(ShaderModelPrograms, SnippetsCompileToWellFormedStreams) {
                                          : std::vector<const char*>(std::begin(fragment), std::end(fragment));
         for (const char* src : set) {
             CompileResult r = compile(src, p.target);
-            if (p.target == Target::PS_1_1 || p.target == Target::PS_1_3) {
+            if (p.target == Target::PS_1_1 || p.target == Target::PS_1_2 || p.target == Target::PS_1_3) {
                 // the Direct3D 8 pixel profiles hold few programs; those they cannot hold say so
                 if (!r.ok) {
                     EXPECT_NE(r.listing.find(p.name), std::string::npos) << r.listing;
@@ -315,6 +315,74 @@ TEST(ShaderModelPrograms, LimitsFailWithTheProfileNamed) {
     }
     // the same too-long pixel program fits shader model 3
     EXPECT_TRUE(compile(cases[0].source, Target::PS_3_0).ok);
+}
+
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+int slotsUsed(const std::string& assembly) {
+    size_t at = assembly.find("approximately ");
+    return at == std::string::npos ? -1 : std::atoi(assembly.c_str() + at + 14);
+}
+
+// A select on a comparison tests the compared values once (cmp on shader model 2,
+// cnd on r0.a in Direct3D 8's pixel profiles), and values share registers lane by
+// lane, so small programs fit the pixel profiles of Direct3D 8.
+TEST(ShaderModelPrograms, SelectsOnComparisonsAreTight) {
+    const char* banded =
+        "float4 main(float4 color : COLOR0, uniform float4 tint, uniform float3 bands) : COLOR {\n"
+        "  float3 c = color.rgb * tint.rgb; float luma = dot(c, bands);\n"
+        "  return float4(luma > 0.45 ? c : c * 0.5, 1); }\n";
+    const char* notLess =
+        "float4 main(float4 p : POSITION, uniform float4 k, out float4 c : COLOR0) : POSITION {\n"
+        "  c = !(p.x < k.x) ? k : p; return p; }\n";
+    struct Case {
+        const char* source;
+        Target target;
+        int maxSlots;
+        const char* has;     // the instruction the select becomes
+        const char* hasNot;  // what a materialised 0/1 would have needed
+    } cases[] = {
+        {banded, Target::PS_1_1, 6, "cnd r0.xyz, r0.w", "cmp"},
+        {banded, Target::PS_1_2, 6, "cnd r0.xyz, r0.w", "cmp"},
+        {banded, Target::PS_1_3, 6, "cnd r0.xyz, r0.w", "cmp"},
+        {banded, Target::PS_2_0, 7, "cmp", "lrp"},
+        {banded, Target::PS_3_0, 7, "cmp", "lrp"},
+        {notLess, Target::VS_1_1, 4, "sge", "slt"},
+        {notLess, Target::VS_2_0, 4, "sge", "slt"},
+    };
+    for (const Case& c : cases) {
+        CompileResult r = compile(c.source, c.target);
+        ASSERT_TRUE(r.ok) << c.source << r.listing;
+        EXPECT_LE(slotsUsed(r.assembly), c.maxSlots) << r.assembly;
+        EXPECT_NE(r.assembly.find(c.has), std::string::npos) << r.assembly;
+        EXPECT_EQ(r.assembly.find(c.hasNot), std::string::npos) << r.assembly;
+        EXPECT_EQ(malformed(r.bytecode, profile(c.target).version), "") << r.assembly;
+    }
+    // shader model 2: the comparison is one cmp on the difference, nothing materialised
+    EXPECT_EQ(countOf(compile(banded, Target::PS_2_0).assembly, "cmp"), 1);
+}
+
+// ps_1_2 and ps_1_3: cmp never writes a register it reads, and a fourth cmp is refused.
+TEST(ShaderModelPrograms, Direct3D8CompareRules) {
+    CompileResult r = compile("float4 main(float4 c : COLOR0, float4 d : COLOR1) : COLOR {\n"
+                              "  float4 m = c >= d; return m * c + d; }\n",
+                              Target::PS_1_3);
+    ASSERT_TRUE(r.ok) << r.listing;
+    std::istringstream lines(r.assembly);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, 4, "cmp ") != 0) continue;
+        std::string dst = line.substr(4, 2);
+        EXPECT_EQ(line.find(dst, 6), std::string::npos) << r.assembly;
+    }
+    CompileResult many = compile("float4 main(float4 c : COLOR0, float4 d : COLOR1) : COLOR {\n"
+                                 "  return (c >= d) * 0.25 + (d >= c) * 0.25 + (c >= 0.5) * 0.25 + (d >= 0.5) * 0.25; }\n",
+                                 Target::PS_1_3);
+    EXPECT_FALSE(many.ok);
+    EXPECT_NE(many.listing.find("ps_1_3"), std::string::npos) << many.listing;
 }
 
 // Every corpus program either compiles into a well-formed stream or fails naming

@@ -48,11 +48,11 @@ protected:
         if (window) Vorn::Platform::DestroyAppWindow(window);
     }
 
-    DWORD Centre() {
-        const Vertex quad[4] = {{0, 0, 0.5f, 1, 0xFF0000FF},
-                                {kWidth, 0, 0.5f, 1, 0xFF0000FF},
-                                {0, kHeight, 0.5f, 1, 0xFF0000FF},
-                                {kWidth, kHeight, 0.5f, 1, 0xFF0000FF}};
+    DWORD Centre(D3DCOLOR colour = 0xFF0000FF) {
+        const Vertex quad[4] = {{0, 0, 0.5f, 1, colour},
+                                {kWidth, 0, 0.5f, 1, colour},
+                                {0, kHeight, 0.5f, 1, colour},
+                                {kWidth, kHeight, 0.5f, 1, colour}};
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         device->BeginScene();
         device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
@@ -105,6 +105,50 @@ TEST_F(CgD3D8Test, PixelProgramReplacesTheFixedColourUntilUnbound) {
     EXPECT_EQ(Centre(), 0x00FF00u);
     device->SetPixelShader(0);
     EXPECT_EQ(Centre(), 0x0000FFu);
+    cgDestroyProgram(program);
+}
+
+bool Near(DWORD got, DWORD want) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        int a = static_cast<int>(got >> shift & 0xFF), b = static_cast<int>(want >> shift & 0xFF);
+        if (a - b > 2 || b - a > 2) return false;
+    }
+    return true;
+}
+
+// The conformance scene's banded colour: a comparison selecting between two
+// values has to fit ps_1_3's two temporaries and eight slots, and pick right.
+TEST_F(CgD3D8Test, BandedColourFitsShaderModelOneAndPicksTheBand) {
+    const char* source =
+        "float4 main(float4 color : COLOR0, uniform float4 tint, uniform float3 bands) : COLOR\n"
+        "{\n"
+        "    float3 c = color.rgb * tint.rgb;\n"
+        "    float luma = dot(c, bands);\n"
+        "    return float4(luma > 0.45 ? c : c * 0.5, 1);\n"
+        "}\n";
+    CGprogram program = cgCreateProgram(context, CG_SOURCE, source, CG_PROFILE_PS_1_3, nullptr, nullptr);
+    ASSERT_NE(program, nullptr) << cgGetLastListing(context);
+    ASSERT_EQ(cgD3D8LoadProgram(program, CG_TRUE, 0, 0, nullptr), D3D_OK);
+    ASSERT_EQ(cgD3D8BindProgram(program), D3D_OK);
+    const float tint[4] = {1, 0.5f, 1, 1};
+    ASSERT_EQ(cgD3D8SetUniform(cgGetNamedParameter(program, "tint"), tint), D3D_OK);
+    // vertex colour (0.8, 0.4, 1.0) tinted: c = (0.8, 0.2, 1.0), so luma = 2 * band weight
+    struct Case {
+        float weight;
+        DWORD want;
+    } cases[] = {
+        {0.25f, 0xCC33FF},   // luma 0.5: bright, c itself
+        {0.23f, 0xCC33FF},   // luma 0.46, just above the threshold
+        {0.2f, 0x661A80},    // luma 0.4: dark, half of c
+        {-0.5f, 0x661A80},   // a negative luma stays dark
+    };
+    for (const Case& k : cases) {
+        const float bands[3] = {k.weight, k.weight, k.weight};
+        ASSERT_EQ(cgD3D8SetUniform(cgGetNamedParameter(program, "bands"), bands), D3D_OK);
+        DWORD got = Centre(0xFFCC66FF);
+        EXPECT_TRUE(Near(got, k.want)) << "band weight " << k.weight << ": got " << std::hex << got << ", want " << k.want
+                                       << "\n" << cgGetProgramString(program, CG_COMPILED_PROGRAM);
+    }
     cgDestroyProgram(program);
 }
 

@@ -55,6 +55,7 @@ SrcOperand ShaderCode::constant(const std::vector<float>& values) {
     // a register holding every value, or the one that needs the fewest new slots
     int best = -1, bestMissing = 5;
     for (size_t r = 0; r < defs_.size(); ++r) {
+        if (defLanes_[r]) continue;
         int missing = 0;
         std::vector<float> added;
         for (float v : values) {
@@ -74,6 +75,7 @@ SrcOperand ShaderCode::constant(const std::vector<float>& values) {
     if (best < 0) {
         defs_.push_back({{0, 0, 0, 0}});
         defFill_.push_back(0);
+        defLanes_.push_back(0);
         best = static_cast<int>(defs_.size()) - 1;
     }
     std::array<float, 4>& d = defs_[static_cast<size_t>(best)];
@@ -90,6 +92,32 @@ SrcOperand ShaderCode::constant(const std::vector<float>& values) {
         s.swizzle[i] = static_cast<uint8_t>(at);
     }
     s.index = best;
+    return s;
+}
+
+SrcOperand ShaderCode::constantAt(const std::array<float, 4>& lanes, int care) {
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    size_t best = defs_.size();
+    for (size_t r = 0; r < defs_.size() && best == defs_.size(); ++r) {
+        if (defFill_[r]) continue;
+        bool fits = true;
+        for (size_t i = 0; i < 4; ++i)
+            if ((care >> i & 1) && (defLanes_[r] >> i & 1) && !same(defs_[r][i], lanes[i])) fits = false;
+        if (fits) best = r;
+    }
+    if (best == defs_.size()) {
+        defs_.push_back({{0, 0, 0, 0}});
+        defFill_.push_back(0);
+        defLanes_.push_back(0);
+    }
+    for (size_t i = 0; i < 4; ++i)
+        if (care >> i & 1) {
+            defs_[best][i] = lanes[i];
+            defLanes_[best] |= 1 << i;
+        }
+    SrcOperand s;
+    s.type = kDefConst;
+    s.index = static_cast<int>(best);
     return s;
 }
 
@@ -136,6 +164,7 @@ bool foldableWriter(int op) {
     switch (op) {
     case D3DSIO_MOV: case D3DSIO_ADD: case D3DSIO_MUL: case D3DSIO_MAD: case D3DSIO_DP3: case D3DSIO_DP4:
     case D3DSIO_MIN: case D3DSIO_MAX: case D3DSIO_RCP: case D3DSIO_RSQ: case D3DSIO_SLT: case D3DSIO_SGE:
+    case D3DSIO_LRP: case D3DSIO_CMP:
         return true;
     default:
         return false;
@@ -182,6 +211,7 @@ void ShaderCode::foldOutputMovesOnce() {
             }
         }
         bool pixelOut = mv.dst.type == D3DSPR_COLOROUT || mv.dst.type == D3DSPR_DEPTHOUT;
+        if (pixelOut && !profile_.vertex && profile_.major == 2) continue;  // shader model 2 writes them with mov alone
         if (!ok || writers.empty()) continue;
         // pixel outputs are written once, whole
         if (pixelOut && (writers.size() != 1 || code_[writers[0]].dst.mask != mv.dst.mask)) continue;
@@ -198,66 +228,328 @@ void ShaderCode::foldOutputMovesOnce() {
     code_ = std::move(kept);
 }
 
+namespace {
+
+// Positions of source k the instruction reads, before its swizzle.
+int usedPositions(const Instruction& in, size_t k) {
+    switch (in.opcode) {
+    case D3DSIO_DP3: case D3DSIO_CRS: case D3DSIO_NRM:
+        return 0x7;
+    case D3DSIO_DP2ADD:
+        return k == 2 ? 0xF : 0x3;
+    case D3DSIO_DP4: case D3DSIO_TEX: case D3DSIO_TEXLDL: case D3DSIO_TEXLDD: case D3DSIO_LIT: case D3DSIO_DST:
+    case D3DSIO_M4x4: case D3DSIO_M4x3: case D3DSIO_M3x4: case D3DSIO_M3x3: case D3DSIO_M3x2: case D3DSIO_SINCOS:
+    case D3DSIO_SGN:
+        return 0xF;
+    default:
+        return in.hasDst ? in.dst.mask : 0xF;
+    }
+}
+
+int readLanes(const Instruction& in, size_t k) {
+    int pos = usedPositions(in, k), m = 0;
+    for (size_t i = 0; i < 4; ++i)
+        if (pos >> i & 1) m |= 1 << (in.src[k].swizzle[i] & 3);
+    return m;
+}
+
+// Each lane of the result comes from the same lane of the sources (or from one
+// replicated component), so the result may move to another lane.
+bool laneMovable(int op) {
+    switch (op) {
+    case D3DSIO_MOV: case D3DSIO_ADD: case D3DSIO_SUB: case D3DSIO_MUL: case D3DSIO_MAD: case D3DSIO_MIN: case D3DSIO_MAX:
+    case D3DSIO_SLT: case D3DSIO_SGE: case D3DSIO_CMP: case D3DSIO_LRP: case D3DSIO_FRC: case D3DSIO_ABS:
+    case D3DSIO_RCP: case D3DSIO_RSQ: case D3DSIO_EXP: case D3DSIO_LOG: case D3DSIO_EXPP: case D3DSIO_LOGP: case D3DSIO_POW:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool replicatedResult(int op) { return op == D3DSIO_DP3 || op == D3DSIO_DP4 || op == D3DSIO_DP2ADD; }
+
+int lowestLane(int mask) {
+    for (int c = 0; c < 4; ++c)
+        if (mask >> c & 1) return c;
+    return 0;
+}
+
+}  // namespace
+
+void ShaderCode::removeDeadCode() {
+    for (bool changed = true; changed;) {
+        changed = false;
+        std::vector<int> read(static_cast<size_t>(temps_), 0);
+        for (const Instruction& in : code_) {
+            for (size_t k = 0; k < in.src.size(); ++k)
+                if (in.src[k].type == kVirtualTemp) read[static_cast<size_t>(in.src[k].index)] |= readLanes(in, k);
+            if (in.opcode == D3DSIO_TEXKILL && in.dst.type == kVirtualTemp) read[static_cast<size_t>(in.dst.index)] |= 0xF;
+        }
+        std::vector<Instruction> kept;
+        for (Instruction& in : code_) {
+            if (in.hasDst && in.dst.type == kVirtualTemp && in.opcode != D3DSIO_TEXKILL &&
+                !(read[static_cast<size_t>(in.dst.index)] & in.dst.mask)) {
+                changed = true;
+                continue;
+            }
+            kept.push_back(std::move(in));
+        }
+        code_ = std::move(kept);
+    }
+}
+
+void ShaderCode::coalesceMoves() {
+    while (coalesceOnce()) {
+    }
+}
+
+bool ShaderCode::coalesceOnce() {
+    std::vector<int> reads(static_cast<size_t>(temps_), 0);
+    for (const Instruction& in : code_) {
+        for (const SrcOperand& s : in.src)
+            if (s.type == kVirtualTemp) ++reads[static_cast<size_t>(s.index)];
+        if (in.opcode == D3DSIO_TEXKILL && in.dst.type == kVirtualTemp) reads[static_cast<size_t>(in.dst.index)] += 2;
+    }
+    auto touches = [](const Instruction& in, int t) {
+        if (in.hasDst && in.dst.type == kVirtualTemp && in.dst.index == t) return true;
+        for (const SrcOperand& s : in.src)
+            if (s.type == kVirtualTemp && s.index == t) return true;
+        return false;
+    };
+    for (size_t i = 0; i < code_.size(); ++i) {
+        const Instruction& mv = code_[i];
+        if (mv.opcode != D3DSIO_MOV || mv.dst.type != kVirtualTemp || mv.dst.saturate || mv.src.size() != 1) continue;
+        const SrcOperand& s = mv.src[0];
+        int t = mv.dst.index;
+        if (s.type != kVirtualTemp || s.index == t || s.modifier != 0 || s.relative ||
+            reads[static_cast<size_t>(s.index)] != 1)
+            continue;
+        bool identity = true;
+        for (int c = 0; c < 4; ++c)
+            if ((mv.dst.mask >> c & 1) && s.swizzle[static_cast<size_t>(c)] != c) identity = false;
+        if (!identity) continue;
+        std::vector<size_t> writers;
+        bool ok = true;
+        for (size_t j = 0; j < code_.size() && ok; ++j) {
+            const Instruction& w = code_[j];
+            if (!w.hasDst || w.dst.type != kVirtualTemp || w.dst.index != s.index) continue;
+            if (j > i || w.opcode == D3DSIO_TEXKILL || (w.dst.mask & ~mv.dst.mask)) ok = false;
+            writers.push_back(j);
+        }
+        if (!ok || writers.empty()) continue;
+        // the target must be untouched while the value is made
+        for (size_t k = writers[0]; k < i && ok; ++k) ok = !touches(code_[k], t);
+        if (!ok) continue;
+        for (size_t j : writers) code_[j].dst.index = t;
+        code_.erase(code_.begin() + static_cast<long>(i));
+        return true;
+    }
+    return false;
+}
+
+// Temporaries onto r registers lane by lane: values whose lanes do not overlap in
+// time share a register, and a one-lane value may move to a free lane.
+std::string ShaderCode::allocate() {
+    const ShaderProfile& p = profile_;
+    const size_t n = static_cast<size_t>(temps_);
+    const int kNone = -1;
+    std::vector<std::array<int, 4>> from(n), to(n);
+    std::vector<int> lanes(n, 0);
+    for (auto& a : from) a.fill(kNone);
+    for (auto& a : to) a.fill(kNone);
+    std::vector<bool> movable(n, !p.pixel1());
+    for (size_t i = 0; i < code_.size(); ++i) {
+        const Instruction& in = code_[i];
+        int at = static_cast<int>(i) * 2;
+        if (in.hasDst && in.dst.type == kVirtualTemp && in.opcode != D3DSIO_TEXKILL) {
+            size_t t = static_cast<size_t>(in.dst.index);
+            lanes[t] |= in.dst.mask;
+            if (!laneMovable(in.opcode) && !replicatedResult(in.opcode)) movable[t] = false;
+            for (int c = 0; c < 4; ++c)
+                if (in.dst.mask >> c & 1) {
+                    if (from[t][static_cast<size_t>(c)] == kNone) from[t][static_cast<size_t>(c)] = at + 1;
+                    to[t][static_cast<size_t>(c)] = std::max(to[t][static_cast<size_t>(c)], at + 1);
+                }
+        }
+        auto read = [&](size_t t, int m) {
+            for (int c = 0; c < 4; ++c)
+                if (m >> c & 1) {
+                    if (from[t][static_cast<size_t>(c)] == kNone) from[t][static_cast<size_t>(c)] = at;
+                    to[t][static_cast<size_t>(c)] = std::max(to[t][static_cast<size_t>(c)], at);
+                }
+        };
+        for (size_t k = 0; k < in.src.size(); ++k)
+            if (in.src[k].type == kVirtualTemp) read(static_cast<size_t>(in.src[k].index), readLanes(in, k));
+        if (in.opcode == D3DSIO_TEXKILL && in.dst.type == kVirtualTemp) {
+            read(static_cast<size_t>(in.dst.index), 0xF);
+            movable[static_cast<size_t>(in.dst.index)] = false;
+        }
+    }
+    // lanes read but never written hold nothing worth keeping
+    for (size_t t = 0; t < n; ++t) {
+        for (int c = 0; c < 4; ++c)
+            if (!(lanes[t] >> c & 1)) from[t][static_cast<size_t>(c)] = to[t][static_cast<size_t>(c)] = kNone;
+        if (lanes[t] != 1 && lanes[t] != 2 && lanes[t] != 4 && lanes[t] != 8) movable[t] = false;
+    }
+    std::vector<int> pre(n, -1);
+    for (const auto& [t, r] : precolor_) pre[static_cast<size_t>(t)] = r;
+    if (colourTemp_ >= 0)
+        for (int c = 0; c < 4; ++c)
+            if (lanes[static_cast<size_t>(colourTemp_)] >> c & 1) to[static_cast<size_t>(colourTemp_)][static_cast<size_t>(c)] = 1 << 30;
+    // ps_1_2 and ps_1_3: cmp writes a register none of its sources is in
+    std::vector<std::pair<int, int>> apart;
+    if (p.pixel1())
+        for (const Instruction& in : code_)
+            if (in.opcode == D3DSIO_CMP && in.dst.type == kVirtualTemp)
+                for (const SrcOperand& s : in.src)
+                    if (s.type == kVirtualTemp && s.index != in.dst.index) apart.push_back({in.dst.index, s.index});
+
+    std::vector<int> order;
+    for (size_t t = 0; t < n; ++t)
+        if (lanes[t]) order.push_back(static_cast<int>(t));
+    auto startOf = [&](int t) {
+        int s = 1 << 30;
+        for (int v : from[static_cast<size_t>(t)])
+            if (v != kNone) s = std::min(s, v);
+        return s;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        bool pa = pre[static_cast<size_t>(a)] >= 0, pb = pre[static_cast<size_t>(b)] >= 0;
+        if (pa != pb) return pa;
+        return startOf(a) < startOf(b);
+    });
+    struct Span { int from, to; };
+    std::vector<std::array<std::vector<Span>, 4>> busy;
+    std::vector<int> phys(n, -1), lane(n, -1);  // lane: where a moved one-lane value went
+    int used = 0;
+    for (int t : order) {
+        size_t k = static_cast<size_t>(t);
+        int own = lowestLane(lanes[k]);
+        std::vector<int> choices;
+        if (movable[k]) choices = {3, 2, 1, 0};
+        else choices = {own};
+        bool placed = false;
+        for (int r = 0; !placed; ++r) {
+            if (pre[k] >= 0 && r != pre[k]) {
+                if (r > pre[k]) return p.name + std::string(": the program needs a value in r") + std::to_string(pre[k]) +
+                                       " that r" + std::to_string(pre[k]) + " cannot hold there";
+                continue;
+            }
+            if (static_cast<size_t>(r) >= busy.size()) busy.resize(static_cast<size_t>(r) + 1);
+            bool allowed = true;
+            for (const auto& [a, b] : apart) {
+                int other = a == t ? b : b == t ? a : -1;
+                if (other >= 0 && phys[static_cast<size_t>(other)] == r) allowed = false;
+            }
+            if (!allowed) continue;
+            for (int target : choices) {
+                bool free = true;
+                for (int c = 0; c < 4 && free; ++c) {
+                    if (!(lanes[k] >> c & 1)) continue;
+                    int dest = movable[k] ? target : c;
+                    Span sp{from[k][static_cast<size_t>(c)], to[k][static_cast<size_t>(c)]};
+                    for (const Span& o : busy[static_cast<size_t>(r)][static_cast<size_t>(dest)])
+                        if (!(sp.to < o.from || o.to < sp.from)) free = false;
+                }
+                if (!free) continue;
+                for (int c = 0; c < 4; ++c) {
+                    if (!(lanes[k] >> c & 1)) continue;
+                    int dest = movable[k] ? target : c;
+                    busy[static_cast<size_t>(r)][static_cast<size_t>(dest)].push_back(
+                        {from[k][static_cast<size_t>(c)], to[k][static_cast<size_t>(c)]});
+                }
+                phys[k] = r;
+                lane[k] = movable[k] && target != own ? target : -1;
+                placed = true;
+                break;
+            }
+        }
+        used = std::max(used, phys[k] + 1);
+    }
+    if (used > p.temps)
+        return p.name + std::string(": the program needs ") + std::to_string(used) +
+               " temporary registers; the profile has " + std::to_string(p.temps);
+    for (Instruction& in : code_) {
+        bool writesTemp = in.hasDst && in.dst.type == kVirtualTemp;
+        if (writesTemp && lane[static_cast<size_t>(in.dst.index)] >= 0) {
+            size_t k = static_cast<size_t>(in.dst.index);
+            int own = lowestLane(lanes[k]), dest = lane[k];
+            if (laneMovable(in.opcode))
+                for (SrcOperand& s : in.src) s.swizzle[static_cast<size_t>(dest)] = s.swizzle[static_cast<size_t>(own)];
+            in.dst.mask = 1 << dest;
+        }
+        for (SrcOperand& s : in.src) {
+            if (s.type != kVirtualTemp) continue;
+            size_t k = static_cast<size_t>(s.index);
+            if (lane[k] >= 0) {
+                int own = lowestLane(lanes[k]);
+                for (uint8_t& w : s.swizzle)
+                    if (w == own) w = static_cast<uint8_t>(lane[k]);
+            }
+            s.type = D3DSPR_TEMP;
+            s.index = phys[k] < 0 ? 0 : phys[k];
+        }
+        if (writesTemp) {
+            in.dst.type = D3DSPR_TEMP;
+            in.dst.index = phys[static_cast<size_t>(in.dst.index)] < 0 ? 0 : phys[static_cast<size_t>(in.dst.index)];
+        }
+    }
+    return std::string();
+}
+
 std::string ShaderCode::finish(int paramConstRegisters) {
     const ShaderProfile& p = profile_;
     std::string name = p.name;
-    // live ranges of the temporaries over the straight-line code
-    std::vector<int> first(static_cast<size_t>(temps_), -1), last(static_cast<size_t>(temps_), -1);
-    auto touch = [&](int t, int at) {
-        size_t k = static_cast<size_t>(t);
-        if (first[k] < 0) first[k] = at;
-        last[k] = at;
-    };
-    for (size_t i = 0; i < code_.size(); ++i) {
-        const Instruction& in = code_[i];
-        for (const SrcOperand& s : in.src)
-            if (s.type == kVirtualTemp) touch(s.index, static_cast<int>(i));
-        if (in.hasDst && in.dst.type == kVirtualTemp) touch(in.dst.index, static_cast<int>(i));
-    }
-    std::vector<int> order;
-    for (int t = 0; t < temps_; ++t)
-        if (first[static_cast<size_t>(t)] >= 0) order.push_back(t);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return first[static_cast<size_t>(a)] < first[static_cast<size_t>(b)]; });
-    std::vector<int> phys(static_cast<size_t>(temps_), 0);
-    std::vector<int> busyUntil;  // per physical register: last instruction of its current temporary
-    int used = 0;
-    for (int t : order) {
-        int start = first[static_cast<size_t>(t)];
-        int r = -1;
-        for (size_t k = 0; k < busyUntil.size() && r < 0; ++k)
-            if (busyUntil[k] < start) r = static_cast<int>(k);
-        if (r < 0) {
-            r = static_cast<int>(busyUntil.size());
-            busyUntil.push_back(0);
+    // ps_1_x: the colour is what r0 holds at the end, so its value is made there
+    if (p.pixel1() && !code_.empty()) {
+        const Instruction& last = code_.back();
+        if (last.opcode == D3DSIO_MOV && last.dst.type == D3DSPR_COLOROUT && last.dst.index == 0 &&
+            last.dst.mask == 0xF && !last.dst.saturate && last.src[0].type == kVirtualTemp &&
+            last.src[0].modifier == 0 && last.src[0].swizzle == std::array<uint8_t, 4>{{0, 1, 2, 3}}) {
+            bool clash = false;
+            for (const auto& [t, r] : precolor_) clash = clash || (t == last.src[0].index && r != 0);
+            if (!clash) {
+                colourTemp_ = last.src[0].index;
+                precolor(colourTemp_, 0);
+                code_.pop_back();
+                colourInR0_ = true;
+            }
         }
-        busyUntil[static_cast<size_t>(r)] = last[static_cast<size_t>(t)];
-        phys[static_cast<size_t>(t)] = r;
-        used = std::max(used, r + 1);
     }
-    if (used > p.temps)
-        return name + ": the program needs " + std::to_string(used) + " temporary registers; the profile has " +
-               std::to_string(p.temps);
+    std::string failed = allocate();
+    if (!failed.empty()) return failed;
+    // literals only removed code read take no register
+    std::vector<int> defAt(defs_.size(), -1);
+    for (const Instruction& in : code_)
+        for (const SrcOperand& s : in.src)
+            if (s.type == kDefConst) defAt[static_cast<size_t>(s.index)] = 0;
+    std::vector<std::array<float, 4>> defs;
+    std::vector<int> fill, placed;
+    for (size_t r = 0; r < defs_.size(); ++r)
+        if (defAt[r] == 0) {
+            defAt[r] = static_cast<int>(defs.size());
+            defs.push_back(defs_[r]);
+            fill.push_back(defFill_[r]);
+            placed.push_back(defLanes_[r]);
+        }
+    defs_ = std::move(defs);
+    defFill_ = std::move(fill);
+    defLanes_ = std::move(placed);
+    for (Instruction& in : code_)
+        for (SrcOperand& s : in.src)
+            if (s.type == kDefConst) s.index = defAt[static_cast<size_t>(s.index)];
     firstDef_ = paramConstRegisters;
     int consts = paramConstRegisters + static_cast<int>(defs_.size());
     if (consts > p.floatConsts)
         return name + ": the program needs " + std::to_string(consts) + " constant registers (" +
                std::to_string(paramConstRegisters) + " for parameters, " + std::to_string(defs_.size()) +
                " for literals); the profile has " + std::to_string(p.floatConsts);
-    for (Instruction& in : code_) {
-        for (SrcOperand& s : in.src) {
-            if (s.type == kVirtualTemp) {
-                s.type = D3DSPR_TEMP;
-                s.index = phys[static_cast<size_t>(s.index)];
-            } else if (s.type == kDefConst) {
+    for (Instruction& in : code_)
+        for (SrcOperand& s : in.src)
+            if (s.type == kDefConst) {
                 s.type = D3DSPR_CONST;
                 s.index += firstDef_;
             }
-        }
-        if (in.hasDst && in.dst.type == kVirtualTemp) {
-            in.dst.type = D3DSPR_TEMP;
-            in.dst.index = phys[static_cast<size_t>(in.dst.index)];
-        }
-    }
     int arith = 0, tex = 0;
     for (const Instruction& in : code_) {
         if (p.maxTex > 0 && isTexture(in)) tex += slots(in, p);
@@ -287,6 +579,7 @@ std::string ShaderCode::checkPixel1() {
             if (v < -1 || v > 1) return fail("the constant " + std::to_string(v) + " (outside -1..1)");
     bool texturesDone = false;
     std::set<int> sampled;
+    int compares = 0;
     for (size_t i = 0; i < code_.size(); ++i) {
         Instruction& in = code_[i];
         if (in.opcode == D3DSIO_TEX) {
@@ -302,26 +595,51 @@ std::string ShaderCode::checkPixel1() {
         case D3DSIO_MOV: case D3DSIO_ADD: case D3DSIO_SUB: case D3DSIO_MUL: case D3DSIO_MAD: case D3DSIO_DP3:
         case D3DSIO_LRP:
             break;
+        case D3DSIO_CND: {
+            const SrcOperand& c = in.src[0];
+            if (c.type != D3DSPR_TEMP || c.index != 0 || c.swizzle != std::array<uint8_t, 4>{{3, 3, 3, 3}} || c.modifier)
+                return fail("a condition other than r0.a in " + instructionText(in));
+            break;
+        }
         case D3DSIO_DP4: case D3DSIO_CMP:
             if (profile_.minor >= 2) break;
             return fail("the instruction " + instructionText(in));
         default:
             return fail("the instruction " + instructionText(in));
         }
+        if (in.opcode == D3DSIO_CMP) {
+            if (++compares > 3) return fail("a fourth cmp");
+            for (const SrcOperand& s : in.src)
+                if (in.dst.type == D3DSPR_TEMP && s.type == D3DSPR_TEMP && s.index == in.dst.index)
+                    return fail("a cmp reading its own destination register: " + instructionText(in));
+        }
         if (in.hasDst && in.dst.mask != 0xF && in.dst.mask != 0x7 && in.dst.mask != 0x8)
             return fail("the write mask of " + instructionText(in));
+        if (in.opcode == D3DSIO_DP3 && in.dst.mask == 0x8) return fail("a dot product into alpha alone: " + instructionText(in));
         if (in.dst.type == D3DSPR_COLOROUT) {
             if (in.dst.index != 0 || i + 1 != code_.size()) return fail("a colour output other than the last COLOR0");
             in.dst.type = D3DSPR_TEMP;  // the colour is what r0 holds at the end
             in.dst.index = 0;
         }
-        for (const SrcOperand& s : in.src) {
-            bool identity = s.swizzle == std::array<uint8_t, 4>{{0, 1, 2, 3}};
-            bool alpha = s.swizzle == std::array<uint8_t, 4>{{3, 3, 3, 3}};
-            if (!identity && !alpha) return fail("the swizzle in " + instructionText(in));
+        for (size_t k = 0; k < in.src.size(); ++k) {
+            SrcOperand& s = in.src[k];
+            // lanes the instruction does not read may say anything: spell the swizzle the profile has
+            int pos = usedPositions(in, k);
+            bool identity = true, alpha = true, blue = true;
+            for (size_t c = 0; c < 4; ++c) {
+                if (!(pos >> c & 1)) continue;
+                identity = identity && s.swizzle[c] == c;
+                alpha = alpha && s.swizzle[c] == 3;
+                blue = blue && s.swizzle[c] == 2;
+            }
+            if (identity) s.swizzle = {{0, 1, 2, 3}};
+            else if (alpha) s.swizzle = {{3, 3, 3, 3}};
+            else if (blue && in.dst.mask == 0x8) s.swizzle = {{2, 2, 2, 2}};  // blue replicate, into alpha only
+            else return fail("the swizzle in " + instructionText(in));
             if (s.modifier != 0 && s.modifier != static_cast<uint32_t>(D3DSPSM_NEG)) return fail("the modifier in " + instructionText(in));
         }
     }
+    if (colourInR0_) return std::string();
     if (code_.empty() || !code_.back().hasDst || code_.back().dst.type != D3DSPR_TEMP || code_.back().dst.index != 0)
         return fail("a program without its colour in r0");
     return std::string();

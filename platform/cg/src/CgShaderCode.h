@@ -72,7 +72,17 @@ public:
     // An operand reading `values` (1 to 4 of them, in order) from def constants,
     // sharing registers that already hold them.
     SrcOperand constant(const std::vector<float>& values);
+    // An operand whose lanes in `care` read `lanes` with no swizzle, for profiles
+    // whose swizzles are too few to place constants.
+    SrcOperand constantAt(const std::array<float, 4>& lanes, int care);
     int defRegisters() const { return static_cast<int>(defs_.size()); }
+    // The temporary must live in this r register (a condition read as r0.a, the colour).
+    void precolor(int temp, int reg) { precolor_.push_back({temp, reg}); }
+
+    // Instructions whose temporaries nothing reads go.
+    void removeDeadCode();
+    // A value moved whole into a temporary nothing else touches is computed there.
+    void coalesceMoves();
 
     // Writers of an output that read it nowhere else write the output directly.
     void foldOutputMoves();
@@ -90,6 +100,8 @@ public:
 
 private:
     void foldOutputMovesOnce();
+    bool coalesceOnce();
+    std::string allocate();
     std::string registerName(int type, int index) const;
     std::string dstText(const DstOperand& d) const;
     std::string srcText(const SrcOperand& s) const;
@@ -101,6 +113,10 @@ private:
     std::vector<Instruction> code_;
     std::vector<std::array<float, 4>> defs_;
     std::vector<int> defFill_;  // slots of each def register taken
+    std::vector<int> defLanes_; // lanes of each def register placed by constantAt
+    std::vector<std::pair<int, int>> precolor_;
+    bool colourInR0_ = false;   // ps_1_x: the colour's temporary was given r0
+    int colourTemp_ = -1;
     int temps_ = 0;
     int firstDef_ = 0;
 };

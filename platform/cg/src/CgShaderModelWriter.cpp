@@ -7,6 +7,7 @@
 #endif
 #include <d3d9types.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -530,7 +531,19 @@ void ShaderModelWriter::writeOutputs() {
                 pos.push_back(c);
                 placed.push_back(v[std::min(static_cast<size_t>(c), v.size() - 1)]);
             }
-        emit(D3DSIO_MOV, d, {operandAt(placed, pos)});
+        SrcOperand src = operandAt(placed, pos);
+        bool plain = src.type == kVirtualTemp && src.modifier == 0 && src.swizzle == std::array<uint8_t, 4>{{0, 1, 2, 3}};
+        if (!profile_.vertex && profile_.major == 2 && !plain) {
+            // shader model 2 moves a whole temporary, unswizzled, into a pixel output
+            DstOperand t;
+            t.type = kVirtualTemp;
+            t.index = code_.newTemp();
+            emit(D3DSIO_MOV, t, {src});
+            src = SrcOperand();
+            src.type = kVirtualTemp;
+            src.index = t.index;
+        }
+        emit(D3DSIO_MOV, d, {src});
     }
 }
 
@@ -593,6 +606,15 @@ SrcOperand ShaderModelWriter::operandAt(const Value& v, const std::vector<int>& 
             return code_.constant({0});
         }
     if (v.empty()) return code_.constant({0});
+    if (allConst(v) && profile_.pixel1()) {
+        std::array<float, 4> lanes{{0, 0, 0, 0}};
+        int care = 0;
+        for (size_t i = 0; i < pos.size() && i < v.size(); ++i) {
+            lanes[static_cast<size_t>(pos[i])] = v[i].value;
+            care |= 1 << pos[i];
+        }
+        return code_.constantAt(lanes, care);
+    }
     if (allConst(v)) {
         std::vector<float> values;
         for (const Comp& c : v) values.push_back(c.value);
@@ -717,6 +739,18 @@ Value ShaderModelWriter::result(int temp, int n) {
 }
 
 Value ShaderModelWriter::op(int opcode, int n, const std::vector<Value>& src, bool sat) {
+    if (profile_.pixel1() && n == 1) {
+        // ps_1_x writes rgb, alpha or both: a scalar lives in alpha
+        std::vector<SrcOperand> s;
+        for (const Value& v : src) s.push_back(operandAt(slice(v, 0, 1), {3}));
+        DstOperand d;
+        d.type = kVirtualTemp;
+        d.index = code_.newTemp();
+        d.mask = 0x8;
+        d.saturate = sat;
+        emit(opcode, d, s);
+        return {result(d.index, 4)[3]};
+    }
     std::vector<SrcOperand> s;
     for (const Value& v : src) s.push_back(operand(v, n));
     DstOperand d;
@@ -908,6 +942,12 @@ Value ShaderModelWriter::dot(const Value& a, const Value& b) {
     d.type = kVirtualTemp;
     d.index = code_.newTemp();
     d.mask = 1;
+    if (profile_.pixel1()) {
+        // ps_1_x dot products write rgb or rgba: all of it, read back from alpha
+        d.mask = 0xF;
+        emit(opcode, d, s);
+        return {result(d.index, 4)[3]};
+    }
     emit(opcode, d, s);
     return result(d.index, 1);
 }
@@ -926,18 +966,48 @@ Value ShaderModelWriter::lerp(const Value& a, const Value& b, const Value& t) {
     return out;
 }
 
+void ShaderModelWriter::recordTests(const Value& r, TestKind kind, const Value& a, const Value& b, const Value& s0,
+                                    bool onGE) {
+    for (size_t i = 0; i < r.size(); ++i) {
+        const Comp& c = r[i];
+        if (c.kind != Comp::Reg || c.type != kVirtualTemp || c.neg) continue;
+        auto at = [&](const Value& v) { return v.empty() ? konst(0) : v[std::min(i, v.size() - 1)]; };
+        tests_[{c.index, c.comp}] = Test{kind, at(a), at(b), at(s0), onGE};
+    }
+}
+
+const ShaderModelWriter::Test* ShaderModelWriter::testOf(const Comp& c) const {
+    if (c.kind != Comp::Reg || c.type != kVirtualTemp || c.neg) return nullptr;
+    auto it = tests_.find({c.index, c.comp});
+    return it == tests_.end() ? nullptr : &it->second;
+}
+
 Value ShaderModelWriter::less(const Value& a, const Value& b) {
     if (allConst(a) && allConst(b))
         return componentwise(D3DSIO_SLT, {a, b}, [](const float* x) { return x[0] < x[1] ? 1.0f : 0.0f; });
-    if (profile_.vertex) return componentwise(D3DSIO_SLT, {a, b}, nullptr);
-    return componentwise(D3DSIO_CMP, {sub(a, b), konst(0, 1), konst(1, 1)}, nullptr);
+    if (profile_.vertex) {
+        Value r = componentwise(D3DSIO_SLT, {a, b}, nullptr);
+        recordTests(r, Less, a, b, {}, false);
+        return r;
+    }
+    Value d = sub(a, b);
+    Value r = componentwise(D3DSIO_CMP, {d, konst(0, 1), konst(1, 1)}, nullptr);
+    recordTests(r, Less, a, b, d, false);
+    return r;
 }
 
 Value ShaderModelWriter::greaterEq(const Value& a, const Value& b) {
     if (allConst(a) && allConst(b))
         return componentwise(D3DSIO_SGE, {a, b}, [](const float* x) { return x[0] >= x[1] ? 1.0f : 0.0f; });
-    if (profile_.vertex) return componentwise(D3DSIO_SGE, {a, b}, nullptr);
-    return componentwise(D3DSIO_CMP, {sub(a, b), konst(1, 1), konst(0, 1)}, nullptr);
+    if (profile_.vertex) {
+        Value r = componentwise(D3DSIO_SGE, {a, b}, nullptr);
+        recordTests(r, GreaterEq, a, b, {}, true);
+        return r;
+    }
+    Value d = sub(a, b);
+    Value r = componentwise(D3DSIO_CMP, {d, konst(1, 1), konst(0, 1)}, nullptr);
+    recordTests(r, GreaterEq, a, b, d, true);
+    return r;
 }
 
 Value ShaderModelWriter::equal(const Value& a, const Value& b) {
@@ -945,7 +1015,46 @@ Value ShaderModelWriter::equal(const Value& a, const Value& b) {
         return componentwise(D3DSIO_ADD, {a, b}, [](const float* x) { return x[0] == x[1] ? 1.0f : 0.0f; });
     if (profile_.vertex) return mul(greaterEq(a, b), greaterEq(b, a));
     Value d = sub(a, b);
-    return componentwise(D3DSIO_CMP, {neg(mul(d, d)), konst(1, 1), konst(0, 1)}, nullptr);
+    Value e = neg(mul(d, d));
+    Value r = componentwise(D3DSIO_CMP, {e, konst(1, 1), konst(0, 1)}, nullptr);
+    recordTests(r, Equal, a, b, e, true);
+    return r;
+}
+
+// !comparison is the opposite comparison, not 1 - its result
+Value ShaderModelWriter::notOf(const Value& a) {
+    std::vector<const Test*> t;
+    for (const Comp& c : a) t.push_back(testOf(c));
+    bool tests = !a.empty() && std::find(t.begin(), t.end(), nullptr) == t.end();
+    if (tests && !profile_.vertex) {
+        Value s0, one, zero, ta, tb;
+        for (const Test* x : t) {
+            s0.push_back(x->s0);
+            one.push_back(konst(x->onGE ? 0.0f : 1.0f));
+            zero.push_back(konst(x->onGE ? 1.0f : 0.0f));
+        }
+        Value r = componentwise(D3DSIO_CMP, {s0, one, zero}, nullptr);
+        for (size_t i = 0; i < r.size(); ++i) {
+            Test f = *t[i];
+            f.onGE = !f.onGE;
+            f.kind = f.kind == Less ? GreaterEq : f.kind == GreaterEq ? Less : f.kind == Equal ? NotEqual : Equal;
+            if (r[i].kind == Comp::Reg && r[i].type == kVirtualTemp) tests_[{r[i].index, r[i].comp}] = f;
+        }
+        return r;
+    }
+    if (tests && profile_.vertex) {
+        bool flips = true;
+        for (const Test* x : t) flips = flips && (x->kind == Less || x->kind == GreaterEq) && x->kind == t[0]->kind;
+        if (flips) {
+            Value xa, xb;
+            for (const Test* x : t) {
+                xa.push_back(x->a);
+                xb.push_back(x->b);
+            }
+            return t[0]->kind == Less ? greaterEq(xa, xb) : less(xa, xb);
+        }
+    }
+    return add(konst(1, 1), neg(a));
 }
 
 Value ShaderModelWriter::toBool(const Value& a) { return notOf(equal(a, konst(0, 1))); }
@@ -972,11 +1081,58 @@ Value ShaderModelWriter::select(const Value& c, const Value& a, const Value& b) 
             xa.push_back(x[i]);
             ya.push_back(y[i]);
         }
+        std::vector<const Test*> t;
+        for (const Comp& k : cc) t.push_back(testOf(k));
+        bool tests = std::find(t.begin(), t.end(), nullptr) == t.end();
         Value r;
-        if (!profile_.vertex && !profile_.pixel1())
+        if (tests && !profile_.vertex && !profile_.pixel1()) {
+            // one cmp on what the comparison tested
+            Value s0, whenGE, otherwise;
+            for (size_t k = 0; k < t.size(); ++k) {
+                s0.push_back(t[k]->s0);
+                whenGE.push_back(t[k]->onGE ? xa[k] : ya[k]);
+                otherwise.push_back(t[k]->onGE ? ya[k] : xa[k]);
+            }
+            r = componentwise(D3DSIO_CMP, {s0, whenGE, otherwise}, nullptr);
+        } else if (tests && profile_.pixel1() && cc.size() <= 3 && (t[0]->kind == Less || t[0]->kind == GreaterEq) &&
+                   std::all_of(cc.begin(), cc.end(), [&](const Comp& k) { return k == cc[0]; })) {
+            // cnd picks its first source when r0.a > 0.5: r0.a = b - a + 0.5 for a < b
+            const Test& tt = *t[0];
+            Value p, q;
+            if (tt.a.kind == Comp::Const) {
+                p = {tt.b};
+                q = {konst(0.5f - tt.a.value)};
+            } else if (tt.b.kind == Comp::Const) {
+                p = neg({tt.a});
+                q = {konst(tt.b.value + 0.5f)};
+            } else {
+                p = sub({tt.b}, {tt.a});
+                q = {konst(0.5f)};
+            }
+            DstOperand cd;
+            cd.type = kVirtualTemp;
+            cd.index = code_.newTemp();
+            cd.mask = 0x8;
+            emit(D3DSIO_ADD, cd, {operandAt(p, {3}), operandAt(q, {3})});
+            code_.precolor(cd.index, 0);
+            SrcOperand cond;
+            cond.type = kVirtualTemp;
+            cond.index = cd.index;
+            cond.swizzle = {{3, 3, 3, 3}};
+            int w = static_cast<int>(cc.size());
+            bool lt = tt.kind == Less;
+            std::vector<SrcOperand> s = {cond, operand(lt ? xa : ya, w), operand(lt ? ya : xa, w)};
+            DstOperand d;
+            d.type = kVirtualTemp;
+            d.index = code_.newTemp();
+            d.mask = (1 << w) - 1;
+            emit(D3DSIO_CND, d, s);
+            r = result(d.index, w);
+        } else if (!profile_.vertex && !profile_.pixel1()) {
             r = componentwise(D3DSIO_CMP, {neg(cc), ya, xa}, nullptr);
-        else
+        } else {
             r = lerp(ya, xa, cc);
+        }
         for (size_t k = 0; k < r.size(); ++k) out[differ[at + k]] = r[k];
     }
     return out;
@@ -2142,6 +2298,8 @@ bool ShaderModelWriter::write(FuncDecl& entry, CompileResult& result) {
     result.params = std::move(params);
     if (diag_.errorCount()) return false;
 
+    code_.removeDeadCode();
+    code_.coalesceMoves();
     code_.foldOutputMoves();
     std::string limit = code_.finish(nextConst_);
     if (limit.empty() && profile_.pixel1()) limit = code_.checkPixel1();

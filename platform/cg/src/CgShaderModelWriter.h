@@ -120,7 +120,7 @@ private:
     Value less(const Value& a, const Value& b);       // 1 where a < b
     Value greaterEq(const Value& a, const Value& b);  // 1 where a >= b
     Value equal(const Value& a, const Value& b);
-    Value notOf(const Value& a) { return add(konst(1, 1), neg(a)); }
+    Value notOf(const Value& a);
     Value toBool(const Value& a);
     Value select(const Value& c, const Value& a, const Value& b);
     Value sign(const Value& a);
@@ -163,6 +163,18 @@ private:
     std::map<int, int> written_;  // temporary -> components written so far
     std::vector<std::string> unavailable_;
     std::set<int> texDone_;  // values already gathered into a temporary
+
+    // A comparison's 0-or-1 result, kept so a select on it can test the operands
+    // directly: on pixel profiles the result is (s0 >= 0) == onGE.
+    enum TestKind { Less, GreaterEq, Equal, NotEqual };
+    struct Test {
+        TestKind kind;
+        Comp a, b, s0;
+        bool onGE;
+    };
+    std::map<std::pair<int, int>, Test> tests_;  // (temporary, component) -> its comparison
+    void recordTests(const Value& r, TestKind kind, const Value& a, const Value& b, const Value& s0, bool onGE);
+    const Test* testOf(const Comp& c) const;
 
     struct Frame { VarDecl* returned; VarDecl* value; };
     struct Loop { VarDecl* broke; VarDecl* continued; size_t frame; };
