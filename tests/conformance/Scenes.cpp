@@ -735,7 +735,8 @@ void Cg(Engine3D& r, const Data& data)
         r.Rotatef(0.2f, 0, 0, 1);
         r.ShaderSetStateMatrixParameter(mvpParam, Vorn::SHADER_MATRIX_MODELVIEW_PROJECTION,
                                         Vorn::SHADER_TRANSFORM_IDENTITY);
-        const float w[1] = {0.08f}, t[4] = {1.0f, 0.8f, 1.2f, 1}, b[3] = {0.3f, 0.59f, 0.11f};
+        // Pixel program constants stay within -1..1: Direct3D 8's pixel shaders clamp them there.
+        const float w[1] = {0.08f}, t[4] = {1.0f, 0.8f, 0.9f, 1}, b[3] = {0.3f, 0.59f, 0.11f};
         r.ShaderSetParameter1fv(waveParam, w);
         r.ShaderSetParameter4fv(tintParam, t);
         r.ShaderSetParameter3fv(bandsParam, b);
