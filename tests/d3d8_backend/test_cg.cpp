@@ -16,6 +16,8 @@ struct CgBackend {
             return {CG_PROFILE_VS_1_1};
         return {CG_PROFILE_PS_1_1, CG_PROFILE_PS_1_2, CG_PROFILE_PS_1_3};
     }
+    static HRESULT Load(CGprogram program) { return cgD3D8LoadProgram(program, CG_TRUE, 0, 0, nullptr); }
+    static HRESULT Bind(CGprogram program) { return cgD3D8BindProgram(program); }
     // A vertex program is made when it is bound, declared by the current format.
     static HRESULT MakeShader(CGprogram program)
     {

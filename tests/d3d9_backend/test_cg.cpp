@@ -32,6 +32,8 @@ struct CgBackend {
         return out;
     }
     static HRESULT MakeShader(CGprogram program) { return cgD3D9LoadProgram(program, CG_TRUE, 0); }
+    static HRESULT Load(CGprogram program) { return MakeShader(program); }
+    static HRESULT Bind(CGprogram program) { return cgD3D9BindProgram(program); }
 };
 
 #include "CgCases.inc"

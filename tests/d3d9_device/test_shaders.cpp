@@ -585,6 +585,56 @@ TEST_F(ShaderTest, ShaderModel3FlowControl) {
     EXPECT_TRUE(Near(At(Draw(vs, ps), 32, 24), 0xFF0060)) << std::hex << At(Draw(vs, ps), 32, 24);
 }
 
+// Fog blending follows pixel shaders below 3.0 and the fixed-function pixel
+// stage. Under the identity projection table fog counts the device depth
+// (0.5 here); with a vertex shader and no table mode the factor is its oFog,
+// whatever the vertex mode. Red drawn, blue fog.
+TEST_F(ShaderTest, FogFollowsPixelShadersBelow3FromTheDepthOrTheVertexShader) {
+    Stream red2(D3DPS_VERSION(2, 0));
+    red2.Def(0, 1, 0, 0, 1);
+    red2.Op(D3DSIO_MOV, {Dst(D3DSPR_COLOROUT, 0), Src(D3DSPR_CONST, 0)});
+    Stream red3(D3DPS_VERSION(3, 0));
+    red3.Def(0, 1, 0, 0, 1);
+    red3.Op(D3DSIO_MOV, {Dst(D3DSPR_COLOROUT, 0), Src(D3DSPR_CONST, 0)});
+    Stream fogged(D3DVS_VERSION(1, 1));  // red, fog a quarter of the way
+    fogged.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_INPUT, 0));
+    fogged.Def(0, 1, 0, 0, 1);
+    fogged.Def(1, 0.25f, 0, 0, 0);
+    fogged.Op(D3DSIO_MOV, {Dst(D3DSPR_RASTOUT, D3DSRO_POSITION), Src(D3DSPR_INPUT, 0)});
+    fogged.Op(D3DSIO_MOV, {Dst(D3DSPR_ATTROUT, 0), Src(D3DSPR_CONST, 0)});
+    fogged.Op(D3DSIO_MOV, {Dst(D3DSPR_RASTOUT, D3DSRO_FOG, kX), Src(D3DSPR_CONST, 1, kXxxx)});
+    IDirect3DPixelShader9* ps2 = Ps(red2.End());
+    IDirect3DPixelShader9* ps3 = Ps(red3.End());
+    IDirect3DVertexShader9* vs = Vs(fogged.End());
+    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
+    device->SetRenderState(D3DRS_FOGSTART, Bits(0.25f));
+    device->SetRenderState(D3DRS_FOGEND, Bits(0.75f));
+    device->SetRenderState(D3DRS_FOGDENSITY, Bits(2.0f));
+    device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);  // fixed-function vertices only
+    struct Case {
+        const char* what;
+        DWORD table;
+        IDirect3DVertexShader9* vs;
+        IDirect3DPixelShader9* ps;
+        float fog;
+    };
+    const Case cases[] = {
+        {"linear table fog after ps_2_0", D3DFOG_LINEAR, nullptr, ps2, 0.5f},
+        {"exp table fog after ps_2_0", D3DFOG_EXP, nullptr, ps2, std::exp(-1.0f)},
+        {"none after ps_3_0", D3DFOG_LINEAR, nullptr, ps3, 1.0f},
+        {"oFog after ps_2_0", D3DFOG_NONE, vs, ps2, 0.25f},
+        {"oFog, fixed-function pixels", D3DFOG_NONE, vs, nullptr, 0.25f},
+        {"table fog over oFog", D3DFOG_LINEAR, vs, ps2, 0.5f},
+    };
+    for (const Case& c : cases) {
+        device->SetRenderState(D3DRS_FOGTABLEMODE, c.table);
+        const DWORD r = static_cast<DWORD>(255 * c.fog + 0.5f), b = static_cast<DWORD>(255 * (1 - c.fog) + 0.5f);
+        const DWORD got = At(Draw(c.vs, c.ps), 32, 24);
+        EXPECT_TRUE(Near(got, r << 16 | b)) << c.what << ": " << std::hex << got;
+    }
+}
+
 TEST_F(ShaderTest, GetFunctionReturnsTheTokens) {
     const std::vector<DWORD> tokens = PassVs();
     std::vector<DWORD> padded = tokens;

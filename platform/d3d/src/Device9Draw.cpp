@@ -264,6 +264,7 @@ bool Device9::SelectProgram() {
     inputs_.fvf = state_.fvf;
     inputs_.customVertex = vs != nullptr;
     inputs_.customPixel = ps != nullptr;
+    inputs_.fogAfterPixel = ps && ps->stage.translation && D3DSHADER_VERSION_MAJOR(ps->stage.translation->version) < 3;
     for (int s = 0; s < kMaxStages; ++s) inputs_.textureTargets[s] = textureTargets_[s];
     ffp::Key key;
     key.words.reserve(32);
@@ -468,7 +469,7 @@ bool Device9::Prepare(GLuint buffer, uintptr_t base, UINT stride) {
             const DWORD f = state_.rs(D3DRS_ALPHATESTENABLE) ? state_.rs(D3DRS_ALPHAFUNC) : DWORD(D3DCMP_ALWAYS);
             glUniform1i(program_->alphaFunc, static_cast<GLint>(f));
         }
-        ffp::UploadPieceUniforms(state_, *program_);
+        ffp::UploadPieceUniforms(state_, inputs_, *program_);
         dirty_ &= ~kUniforms;
     }
     UploadShaderConstants();

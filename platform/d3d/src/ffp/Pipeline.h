@@ -51,6 +51,7 @@ struct DrawInputs {
     GLenum textureTargets[kMaxStages];
     bool customVertex;    // a bound vertex shader replaces the generated vertex stage
     bool customPixel;
+    bool fogAfterPixel;   // the bound pixel shader is bytecode below ps_3_0: fixed-function fog follows it
 };
 
 struct Key {
@@ -102,7 +103,7 @@ void LightingUniforms(const DeviceState& state, Program& program);
 void FogKey(const DeviceState& state, const DrawInputs& in, Key& key);
 void FogVertex(const DeviceState& state, const DrawInputs& in, StageText& vs);
 void FogFragment(const DeviceState& state, const DrawInputs& in, StageText& fs);
-void FogUniforms(const DeviceState& state, Program& program);
+void FogUniforms(const DeviceState& state, const DrawInputs& in, Program& program);
 
 void TextureStagesKey(const DeviceState& state, const DrawInputs& in, Key& key);
 void TextureStagesVertex(const DeviceState& state, const DrawInputs& in, StageText& vs);
@@ -118,7 +119,7 @@ void BuildKey(const DeviceState& state, const DrawInputs& in, Key& key);
 std::string VertexStage(const DeviceState& state, const DrawInputs& in);
 std::string FragmentStage(const DeviceState& state, const DrawInputs& in);
 // Uploads every uniform of the pieces (the core matrices are the device's).
-void UploadPieceUniforms(const DeviceState& state, Program& program);
+void UploadPieceUniforms(const DeviceState& state, const DrawInputs& in, Program& program);
 
 // GL helpers
 GLuint CompileStage(GLenum type, const std::string& source, std::string* log);

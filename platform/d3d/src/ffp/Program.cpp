@@ -134,9 +134,9 @@ std::string FragmentStage(const DeviceState& state, const DrawInputs& in) {
            "void main() {\n" + fs.body + "}\n";
 }
 
-void UploadPieceUniforms(const DeviceState& state, Program& program) {
+void UploadPieceUniforms(const DeviceState& state, const DrawInputs& in, Program& program) {
     LightingUniforms(state, program);
-    FogUniforms(state, program);
+    FogUniforms(state, in, program);
     TextureStagesUniforms(state, program);
 }
 

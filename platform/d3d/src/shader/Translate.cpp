@@ -687,6 +687,24 @@ const char kAlphaTest[] =
     "    if (!pass) discard;\n"
     "}\n";
 
+// Fog blending is fixed function and follows pixel shaders below 3.0. The
+// device says how: vd_Fog.x 0 none, 1 from the eye distance (w), 2 from the
+// device depth, 3 the interpolated factor; vd_Fog.y the D3DFOGMODE of the
+// first two.
+const char kFog[] =
+    "uniform ivec2 vd_Fog;\nuniform vec3 ffp_FogParams;\nuniform vec3 ffp_FogColor;\n"
+    "vec3 vd_fog(vec3 c) {\n"
+    "    if (vd_Fog.x == 0) return c;\n"
+    "    float f = gl_FogFragCoord;\n"
+    "    if (vd_Fog.x < 3) {\n"
+    "        float d = vd_Fog.x == 1 ? 1.0 / gl_FragCoord.w : gl_FragCoord.z;\n"
+    "        if (vd_Fog.y == 1) f = exp(-d * ffp_FogParams.z);\n"
+    "        else if (vd_Fog.y == 2) f = exp(-(d * ffp_FogParams.z) * (d * ffp_FogParams.z));\n"
+    "        else f = (ffp_FogParams.y - d) / (ffp_FogParams.y - ffp_FogParams.x);\n"
+    "    }\n"
+    "    return mix(ffp_FogColor, c, clamp(f, 0.0, 1.0));\n"
+    "}\n";
+
 const char* Comparison(DWORD c) {
     switch (c) {
     case D3DSPC_GT: return ">";
@@ -1201,6 +1219,7 @@ std::string Writer::Run(Translation& t) {
             init += "    vd_vPos = vec4(floor(gl_FragCoord.xy), 0.0, 0.0);\n"
                     "    vd_vFace = vec4(gl_FrontFacing ? 1.0 : -1.0);\n";
         } else {
+            decl += kFog;
             decl += "vec4 vd_v0;\nvec4 vd_v1;\n";
             init += "    vd_v0 = gl_Color;\n    vd_v1 = gl_SecondaryColor;\n";
         }
@@ -1303,6 +1322,7 @@ std::string Writer::Run(Translation& t) {
             if (!p_.colorOuts.count(0)) main += "    gl_FragData[0] = vd_oC0;\n";
             if (p_.depthOut) main += "    gl_FragDepth = clamp(vd_oDepth.x, 0.0, 1.0);\n";
         }
+        if (m != PS3) main += "    gl_FragData[0].rgb = vd_fog(gl_FragData[0].rgb);\n";
         main += "    vd_alphaTest(gl_FragData[0].a);\n";
     }
     main += "}\n";

@@ -17,6 +17,9 @@
 //   uniform vec2 vd_PixelOffset          vertex stages: the device's pixel shift
 //   uniform float vd_AlphaRef; uniform int vd_AlphaFunc
 //                                        pixel stages: the alpha test after the shader
+//   uniform ivec2 vd_Fog; uniform vec3 ffp_FogParams, ffp_FogColor
+//                                        pixel stages below ps_3_0: the fog blend after
+//                                        the shader (a ps_3_0 does its own)
 // `def`, `defi` and `defb` values are written into the text: in that shader
 // they win over the device's registers.
 #pragma once
