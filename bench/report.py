@@ -47,10 +47,14 @@ ROWS = [
     ("Direct3D 9 device draw overhead (CPU ns per draw, device / raw GL)", [
         ("d3d9.arrays", "d3d9", "gl", "ns_per_draw", "max", 1.5, "DrawPrimitive"),
         ("d3d9.indexed", "d3d9", "gl", "ns_per_draw", "max", 1.5, "DrawIndexedPrimitive"),
+        ("d3d9.shader", "d3d9", "gl", "ns_per_draw", "max", 1.5,
+         "DrawPrimitive with a bound Cg vertex and pixel program"),
         ("d3d9.arrays", "d3d9", "gl", "instructions", None, None,
          "DrawPrimitive, instructions per draw (callgrind)"),
         ("d3d9.indexed", "d3d9", "gl", "instructions", None, None,
          "DrawIndexedPrimitive, instructions per draw (callgrind)"),
+        ("d3d9.shader", "d3d9", "gl", "instructions", None, None,
+         "DrawPrimitive with a bound Cg vertex and pixel program, instructions per draw (callgrind)"),
     ]),
     ("Recording a trace (CPU ns per draw, traced / untraced)", [
         ("trace.frame", "traced", "direct", "ns_per_draw", "max", 1.2,
@@ -113,7 +117,8 @@ ROWS = [
 CALLGRIND_FRAMES = 3
 
 
-LOOPS = {"FrameVorn": "vorn", "FrameGl": "gl", "FrameGlSame": "gl_same", "FrameD3D9": "d3d9"}
+LOOPS = {"FrameVorn": "vorn", "FrameGl": "gl", "FrameGlSame": "gl_same", "FrameD3D9": "d3d9",
+         "FrameD3D9Shader": "d3d9", "FrameGlShader": "gl"}
 
 
 def load_callgrind(path):
@@ -194,6 +199,41 @@ def fmt(x, metric):
     return "%.1f" % x if x >= 10 else "%.2f" % x
 
 
+# bench/cg: "cg.compile.<program>:<profile>", one column per shader model.
+COMPILE_PREFIX = "cg.compile."
+COMPILE_COLUMNS = [("glsl",), ("vs_1_1", "ps_1_3"), ("vs_2_0", "ps_2_0"), ("vs_3_0", "ps_3_0")]
+
+
+def print_compile_table(runs):
+    """Program x profile -> CPU microseconds per compile; a profile that does
+    not take the program has no benchmark and shows a dash."""
+    names = [n for n in runs if n.startswith(COMPILE_PREFIX) and ":" in n]
+    if not names:
+        return
+    programs = sorted({n[len(COMPILE_PREFIX):].split(":")[0] for n in names},
+                      key=lambda p: (p != "textbook", p))
+    print("### Cg compile time (CPU µs per compile)")
+    print()
+    print("| program | " + " | ".join(" / ".join(c) for c in COMPILE_COLUMNS) + " |")
+    print("| --- |" + " ---: |" * len(COMPILE_COLUMNS))
+    for program in programs:
+        cells = []
+        for column in COMPILE_COLUMNS:
+            cell = "—"
+            for profile in column:
+                run = runs.get(COMPILE_PREFIX + program + ":" + profile)
+                if run is None:
+                    continue
+                if "error" in run:
+                    cell = "error"
+                else:
+                    scale = {"ns": 1e-3, "us": 1, "ms": 1e3, "s": 1e6}[run.get("time_unit", "ns")]
+                    cell = "%.1f" % (run["cpu_time"] * scale)
+            cells.append(cell)
+        print("| %s | %s |" % (program, " | ".join(cells)))
+    print()
+
+
 def main(paths):
     runs, context = load(paths)
     cpu = "?"
@@ -262,7 +302,8 @@ def main(paths):
         print()
     known = {p + ":" + s for _, rows in ROWS for p, o, r, *_ in rows if not isinstance(p, list)
              for s in (o, r) if s}
-    others = sorted(n for n in runs if n not in known)
+    print_compile_table(runs)
+    others = sorted(n for n in runs if n not in known and not n.startswith(COMPILE_PREFIX))
     if others:
         print("### Other benchmarks (CPU time)")
         print()

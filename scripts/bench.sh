@@ -64,7 +64,7 @@ if command -v valgrind >/dev/null && [ -x "$build/bin/vorn_bench_draw" ]; then
   done
 fi
 if command -v valgrind >/dev/null && [ -x "$build/bin/vorn_bench_d3d9_draw" ]; then
-  for kind in arrays indexed; do
+  for kind in arrays indexed shader; do
     echo "== vorn_bench_d3d9_draw $kind under callgrind" >&2
     scripts/with-display.sh valgrind --tool=callgrind --collect-atstart=no \
       "--toggle-collect=void (anonymous namespace)::Run*" \

@@ -1,12 +1,16 @@
-// Compile time of a typical textbook program of about a hundred lines, and of the
-// corpus's programs for GLSL and the Direct3D profiles.
+// Compile time of a typical textbook program of about a hundred lines and of
+// each corpus program, for GLSL and the Direct3D profiles of its stage.
 #include "CgCompiler.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -97,30 +101,9 @@ v2f main(appin IN, uniform float shininess, uniform float4 tint)
 }
 )";
 
-void CompileTextbookVertexProgram(benchmark::State& state) {
-    vorn::cg::CompileOptions options;
-    options.stage = vorn::cg::Stage::Vertex;
-    for (auto _ : state) {
-        vorn::cg::CompileResult r = vorn::cg::compileCg(kProgram, "bench.cg", options);
-        if (!r.ok) state.SkipWithError(r.listing.c_str());
-        benchmark::DoNotOptimize(r.glsl.data());
-    }
-}
-BENCHMARK(CompileTextbookVertexProgram);
-
-// The corpus's programs for the GLSL target and each Direct3D profile of their stage.
-std::string readCorpus(const std::string& name) {
-    std::ifstream f(std::string(VORN_CG_CORPUS) + "/" + name);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void CompileCorpusProgram(benchmark::State& state, const char* file, vorn::cg::Target target) {
-    std::string source = readCorpus(file);
-    vorn::cg::CompileOptions options;
-    options.stage = source.find("// profile: glslf") == 0 ? vorn::cg::Stage::Fragment : vorn::cg::Stage::Vertex;
-    options.target = target;
+// One compile per iteration; the registrar below has already seen it succeed.
+void Compile(benchmark::State& state, const std::string& source, const std::string& file,
+             vorn::cg::CompileOptions options) {
     for (auto _ : state) {
         vorn::cg::CompileResult r = vorn::cg::compileCg(source, file, options);
         if (!r.ok) {
@@ -132,34 +115,45 @@ void CompileCorpusProgram(benchmark::State& state, const char* file, vorn::cg::T
     }
 }
 
-using vorn::cg::Target;
-BENCHMARK_CAPTURE(CompileCorpusProgram, vp_diffuse_glsl, "vp_diffuse.cg", Target::Glsl);
-BENCHMARK_CAPTURE(CompileCorpusProgram, vp_diffuse_vs_1_1, "vp_diffuse.cg", Target::VS_1_1);
-BENCHMARK_CAPTURE(CompileCorpusProgram, vp_diffuse_vs_2_0, "vp_diffuse.cg", Target::VS_2_0);
-BENCHMARK_CAPTURE(CompileCorpusProgram, vp_diffuse_vs_3_0, "vp_diffuse.cg", Target::VS_3_0);
-BENCHMARK_CAPTURE(CompileCorpusProgram, vp_skinning_glsl, "vp_skinning.cg", Target::Glsl);
-BENCHMARK_CAPTURE(CompileCorpusProgram, vp_skinning_vs_2_0, "vp_skinning.cg", Target::VS_2_0);
-BENCHMARK_CAPTURE(CompileCorpusProgram, vp_skinning_vs_3_0, "vp_skinning.cg", Target::VS_3_0);
-BENCHMARK_CAPTURE(CompileCorpusProgram, fp_toon_glsl, "fp_toon.cg", Target::Glsl);
-BENCHMARK_CAPTURE(CompileCorpusProgram, fp_toon_ps_2_0, "fp_toon.cg", Target::PS_2_0);
-BENCHMARK_CAPTURE(CompileCorpusProgram, fp_toon_ps_3_0, "fp_toon.cg", Target::PS_3_0);
-BENCHMARK_CAPTURE(CompileCorpusProgram, fp_texture_modulate_ps_1_1, "fp_texture_modulate.cg", Target::PS_1_1);
-BENCHMARK_CAPTURE(CompileCorpusProgram, fp_intrinsics_glsl, "fp_intrinsics.cg", Target::Glsl);
-BENCHMARK_CAPTURE(CompileCorpusProgram, fp_intrinsics_ps_3_0, "fp_intrinsics.cg", Target::PS_3_0);
-
-void CompileTextbookVertexProgramForDirect3D(benchmark::State& state) {
-    vorn::cg::CompileOptions options;
-    options.stage = vorn::cg::Stage::Vertex;
-    options.target = Target::VS_2_0;
-    for (auto _ : state) {
-        vorn::cg::CompileResult r = vorn::cg::compileCg(kProgram, "bench.cg", options);
-        if (!r.ok) {
-            state.SkipWithError(r.listing.c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(r.bytecode.data());
-    }
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
 }
-BENCHMARK(CompileTextbookVertexProgramForDirect3D);
+
+// "cg.compile.<program>:<profile>" for the textbook program and every corpus
+// program, for GLSL and each Direct3D profile of its stage that takes it; a
+// profile that refuses a program gets no benchmark (report.py leaves its cell
+// empty).
+struct Registrar {
+    Registrar() {
+        using vorn::cg::Stage;
+        using vorn::cg::Target;
+        const std::vector<std::pair<const char*, Target>> vertex = {
+            {"glsl", Target::Glsl}, {"vs_1_1", Target::VS_1_1}, {"vs_2_0", Target::VS_2_0}, {"vs_3_0", Target::VS_3_0}};
+        const std::vector<std::pair<const char*, Target>> pixel = {
+            {"glsl", Target::Glsl}, {"ps_1_3", Target::PS_1_3}, {"ps_2_0", Target::PS_2_0}, {"ps_3_0", Target::PS_3_0}};
+        std::vector<std::pair<std::string, std::string>> programs = {{"textbook", kProgram}};
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(VORN_CG_CORPUS))
+            if (entry.path().extension() == ".cg") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files) programs.emplace_back(f.stem().string(), readFile(f));
+        for (const auto& [name, source] : programs) {
+            const bool fragment = name.rfind("fp_", 0) == 0;
+            for (const auto& [profile, target] : fragment ? pixel : vertex) {
+                vorn::cg::CompileOptions options;
+                options.stage = fragment ? Stage::Fragment : Stage::Vertex;
+                options.target = target;
+                const std::string file = name + ".cg";
+                if (!vorn::cg::compileCg(source, file, options).ok) continue;
+                benchmark::RegisterBenchmark(("cg.compile." + name + ":" + profile).c_str(), Compile, source,
+                                             file, options)
+                    ->Unit(benchmark::kMicrosecond);
+            }
+        }
+    }
+} registrar;
 
 }  // namespace

@@ -13,9 +13,12 @@
 //  - d3d9: SetStreamSource, SetTransform(WORLD), DrawPrimitive
 //          (indexed: SetIndices, DrawIndexedPrimitive)
 //  - gl:   bind buffer, vertex and colour pointers, push, translate, draw, pop
-//  - d3d9.shader: the arrays frame with a bytecode vertex and pixel shader
-//          bound (vs_2_0 m4x4, ps_2_0 mul), the world-view-projection sent
-//          per draw with SetVertexShaderConstantF instead of SetTransform
+//  - d3d9.shader: the arrays frame through a Cg vertex and pixel program
+//          compiled for the device's latest profiles and bound once a frame
+//          (cgD3D9BindProgram); per draw the world-view-projection goes in with
+//          cgD3D9SetUniformMatrix, then SetStreamSource and DrawPrimitive.
+//          Its GL side: the same programs in GLSL, glUseProgram once a frame,
+//          glUniformMatrix4fv and glDrawArrays per draw.
 //
 // On Linux the device is ours (Vorn_D3D); built for Windows it is the
 // system's d3d9.dll (under Wine, Wine's), so the same frames measure both.
@@ -26,6 +29,8 @@
 #include <VornWin32/win32.h>
 
 #include <d3d9.h>
+#include <Cg/cg.h>
+#include <Cg/cgD3D9.h>
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +38,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,14 +72,17 @@ struct Scene {
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
     IDirect3DSurface9* readBack = nullptr;
-    IDirect3DVertexShader9* vertexShader = nullptr;
-    IDirect3DPixelShader9* pixelShader = nullptr;
+    CGcontext cg = nullptr;
+    CGprogram vertexProgram = nullptr, pixelProgram = nullptr;
+    CGparameter modelViewProj = nullptr;
     D3DMATRIX viewProj = {};
     std::vector<IDirect3DVertexBuffer9*> vertexBuffers, quadBuffers;
     std::vector<IDirect3DIndexBuffer9*> indexBuffers;
     HDC glDC = nullptr;
     HGLRC glContext = nullptr;
     std::vector<GLuint> glVertexBuffers, glQuadBuffers, glIndexBuffers;
+    GLuint glProgram = 0;
+    GLint glModelViewProj = -1;
     float positions[kObjects][3];
     bool ok = false;
 
@@ -83,6 +92,64 @@ struct Scene {
         if (!b || FAILED(b->Lock(0, 0, &p, 0))) return false;
         std::memcpy(p, data, size);
         return SUCCEEDED(b->Unlock());
+    }
+
+    // What an application writes: the device's latest profiles, their optimal
+    // options, loaded without parameter shadowing so a matrix set goes
+    // straight to the device's constants.
+    bool LoadCgPrograms() {
+        static const char* const vertexSource =
+            "void main(float4 pos : POSITION, float4 color : COLOR0,\n"
+            "          uniform float4x4 modelViewProj,\n"
+            "          out float4 hpos : POSITION, out float4 outColor : COLOR0)\n"
+            "{\n"
+            "    hpos = mul(modelViewProj, pos);\n"
+            "    outColor = color;\n"
+            "}\n";
+        static const char* const pixelSource =
+            "float4 main(float4 color : COLOR0) : COLOR { return color; }\n";
+        if (FAILED(cgD3D9SetDevice(device))) return false;
+        cg = cgCreateContext();
+        const CGprofile vp = cgD3D9GetLatestVertexProfile(), fp = cgD3D9GetLatestPixelProfile();
+        vertexProgram = cgCreateProgram(cg, CG_SOURCE, vertexSource, vp, "main", cgD3D9GetOptimalOptions(vp));
+        pixelProgram = cgCreateProgram(cg, CG_SOURCE, pixelSource, fp, "main", cgD3D9GetOptimalOptions(fp));
+        if (!vertexProgram || !pixelProgram) return false;
+        if (FAILED(cgD3D9LoadProgram(vertexProgram, CG_FALSE, 0)) ||
+            FAILED(cgD3D9LoadProgram(pixelProgram, CG_FALSE, 0)))
+            return false;
+        modelViewProj = cgGetNamedParameter(vertexProgram, "modelViewProj");
+        return modelViewProj != nullptr;
+    }
+
+    // The GL side's equivalent of the two Cg programs.
+    bool LinkGlProgram() {
+        static const char* const vertexSource =
+            "#version 120\n"
+            "attribute vec4 position;\n"
+            "attribute vec4 color;\n"
+            "uniform mat4 modelViewProj;\n"
+            "varying vec4 outColor;\n"
+            "void main() { gl_Position = modelViewProj * position; outColor = color; }\n";
+        static const char* const pixelSource =
+            "#version 120\n"
+            "varying vec4 outColor;\n"
+            "void main() { gl_FragColor = outColor; }\n";
+        glProgram = glCreateProgram();
+        for (auto [type, source] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertexSource},
+                                    std::pair<GLenum, const char*>{GL_FRAGMENT_SHADER, pixelSource}}) {
+            GLuint shader = glCreateShader(type);
+            glShaderSource(shader, 1, &source, nullptr);
+            glCompileShader(shader);
+            glAttachShader(glProgram, shader);
+            glDeleteShader(shader);  // goes with the program
+        }
+        glBindAttribLocation(glProgram, 0, "position");
+        glBindAttribLocation(glProgram, 1, "color");
+        glLinkProgram(glProgram);
+        GLint linked = 0;
+        glGetProgramiv(glProgram, GL_LINK_STATUS, &linked);
+        glModelViewProj = glGetUniformLocation(glProgram, "modelViewProj");
+        return linked && glModelViewProj >= 0;
     }
 
     Scene() {
@@ -118,27 +185,7 @@ struct Scene {
         if (FAILED(device->CreateOffscreenPlainSurface(256, 256, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &readBack, nullptr)))
             return;
         viewProj = Multiply(view, proj);
-        // Shader tokens: m4x4 oPos, v0, c0 / mov oD0, v1; and mul oC0, v0, c0.
-        auto reg = [](int type, int num) {
-            return 0x80000000u | ((DWORD(type) << D3DSP_REGTYPE_SHIFT) & D3DSP_REGTYPE_MASK) |
-                   ((DWORD(type) << D3DSP_REGTYPE_SHIFT2) & D3DSP_REGTYPE_MASK2) | DWORD(num);
-        };
-        const DWORD all = D3DSP_WRITEMASK_ALL, same = D3DSP_NOSWIZZLE;
-        auto length = [](DWORD n) { return n << D3DSI_INSTLENGTH_SHIFT; };
-        const DWORD vs[] = {D3DVS_VERSION(2, 0),
-            D3DSIO_DCL | length(2), 0x80000000u | D3DDECLUSAGE_POSITION, reg(D3DSPR_INPUT, 0) | all,
-            D3DSIO_DCL | length(2), 0x80000000u | D3DDECLUSAGE_COLOR, reg(D3DSPR_INPUT, 1) | all,
-            D3DSIO_M4x4 | length(3), reg(D3DSPR_RASTOUT, 0) | all, reg(D3DSPR_INPUT, 0) | same, reg(D3DSPR_CONST, 0) | same,
-            D3DSIO_MOV | length(2), reg(D3DSPR_ATTROUT, 0) | all, reg(D3DSPR_INPUT, 1) | same,
-            D3DSIO_END};
-        const DWORD ps[] = {D3DPS_VERSION(2, 0),
-            D3DSIO_DCL | length(2), 0x80000000u, reg(D3DSPR_INPUT, 0) | all,
-            D3DSIO_MUL | length(3), reg(D3DSPR_COLOROUT, 0) | all, reg(D3DSPR_INPUT, 0) | same, reg(D3DSPR_CONST, 0) | same,
-            D3DSIO_END};
-        if (FAILED(device->CreateVertexShader(vs, &vertexShader)) || FAILED(device->CreatePixelShader(ps, &pixelShader)))
-            return;
-        const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f};
-        device->SetPixelShaderConstantF(0, tint, 1);
+        if (!LoadCgPrograms()) return;
 
         glDC = GetDC(glWindow);
         PIXELFORMATDESCRIPTOR pfd = {};
@@ -158,6 +205,7 @@ struct Scene {
         glLoadIdentity();
         glTranslatef(0, 0, -30);
         glEnable(GL_DEPTH_TEST);
+        if (!LinkGlProgram()) return;
 
         for (int b = 0; b < kBuffers; ++b) {
             const float s = 0.05f + 0.01f * b;
@@ -206,12 +254,14 @@ struct Scene {
         for (auto* b : quadBuffers) if (b) b->Release();
         for (auto* b : indexBuffers) if (b) b->Release();
         if (readBack) readBack->Release();
-        if (vertexShader) vertexShader->Release();
-        if (pixelShader) pixelShader->Release();
+        // The context's programs let go of their device shaders before the device goes.
+        if (cg) cgDestroyContext(cg);
+        cgD3D9SetDevice(nullptr);
         if (device) device->Release();
         if (d3d) d3d->Release();
         if (glContext) {
             wglMakeCurrent(glDC, glContext);
+            if (glProgram) glDeleteProgram(glProgram);
             if (!glVertexBuffers.empty()) {
                 glDeleteBuffers(GLsizei(glVertexBuffers.size()), glVertexBuffers.data());
                 glDeleteBuffers(GLsizei(glQuadBuffers.size()), glQuadBuffers.data());
@@ -272,28 +322,35 @@ void FrameD3D9(Scene& s, bool indexed) {
     back->Release();
 }
 
-// The arrays frame through the bytecode shaders: the matrix goes to c0..c3
-// as columns (m4x4's dp4 per row of the transposed product), once per draw.
+// The product a program's mul(modelViewProj, pos) wants: Cg matrices are
+// row-major and take column vectors, so it is the transpose of Direct3D's
+// world * view * projection. Both shader frames make it the same way.
+D3DMATRIX ModelViewProj(const Scene& s, const float* p) {
+    D3DMATRIX world = Identity();
+    world._41 = p[0];
+    world._42 = p[1];
+    world._43 = p[2];
+    const D3DMATRIX wvp = Multiply(world, s.viewProj);
+    D3DMATRIX m;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) m.m[r][c] = wvp.m[c][r];
+    return m;
+}
+
+// The arrays frame through the bound Cg programs.
 void FrameD3D9Shader(Scene& s, bool) {
     IDirect3DDevice9* d = s.device;
     d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, D3DCOLOR_XRGB(0, 0, 0), 1.0f, 0);
     d->BeginScene();
-    d->SetVertexShader(s.vertexShader);
-    d->SetPixelShader(s.pixelShader);
-    D3DMATRIX world = Identity();
-    float columns[16];
+    cgD3D9BindProgram(s.vertexProgram);
+    cgD3D9BindProgram(s.pixelProgram);
     for (int i = 0; i < kObjects; ++i) {
-        const float* p = s.positions[i];
-        world._41 = p[0];
-        world._42 = p[1];
-        world._43 = p[2];
-        const D3DMATRIX wvp = Multiply(world, s.viewProj);
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c) columns[c * 4 + r] = wvp.m[r][c];
-        d->SetVertexShaderConstantF(0, columns, 4);
+        const D3DMATRIX mvp = ModelViewProj(s, s.positions[i]);
+        cgD3D9SetUniformMatrix(s.modelViewProj, &mvp);
         d->SetStreamSource(0, s.vertexBuffers[i % kBuffers], 0, kStride);
         d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
     }
+    // The fixed-function frames share the device.
     d->SetVertexShader(nullptr);
     d->SetPixelShader(nullptr);
     d->EndScene();
@@ -301,6 +358,28 @@ void FrameD3D9Shader(Scene& s, bool) {
     d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
     d->GetRenderTargetData(back, s.readBack);
     back->Release();
+}
+
+// The same frame in GL with the GLSL program; the matrix goes up row-major, as
+// the Cg side holds it.
+void FrameGlShader(Scene& s, bool) {
+    wglMakeCurrent(s.glDC, s.glContext);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glUseProgram(s.glProgram);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    for (int i = 0; i < kObjects; ++i) {
+        const D3DMATRIX mvp = ModelViewProj(s, s.positions[i]);
+        glUniformMatrix4fv(s.glModelViewProj, 1, GL_TRUE, &mvp.m[0][0]);
+        glBindBuffer(GL_ARRAY_BUFFER, s.glVertexBuffers[i % kBuffers]);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, kStride, reinterpret_cast<void*>(12));
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+    glDisableVertexAttribArray(0);
+    glDisableVertexAttribArray(1);
+    glUseProgram(0);
+    glFinish();
 }
 
 void FrameGl(Scene& s, bool indexed) {
@@ -354,6 +433,7 @@ struct Registrar {
         add("d3d9.indexed:d3d9", Run<FrameD3D9>, true);
         add("d3d9.indexed:gl", Run<FrameGl>, true);
         add("d3d9.shader:d3d9", Run<FrameD3D9Shader>, false);
+        add("d3d9.shader:gl", Run<FrameGlShader>, false);
     }
 } registrar;
 
@@ -369,11 +449,14 @@ int main(int argc, char** argv) {
             FrameGl(scene(), indexed);
         }
         FrameD3D9Shader(scene(), false);
+        FrameGlShader(scene(), false);
         benchmark::AddCustomContext("gl_renderer", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         // Whose device ran: ours, or the system's (under Wine, Wine's).
         D3DADAPTER_IDENTIFIER9 id = {};
         if (SUCCEEDED(scene().d3d->GetAdapterIdentifier(0, 0, &id)))
             benchmark::AddCustomContext("d3d9_adapter", std::string(id.Description) + " (" + id.Driver + ")");
+        benchmark::AddCustomContext("cg_profiles", std::string(cgGetProfileString(cgGetProgramProfile(scene().vertexProgram))) + " " +
+                                                       cgGetProfileString(cgGetProgramProfile(scene().pixelProgram)));
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
