@@ -1,7 +1,6 @@
 // Creation, refusals, failure switches, getters and reference counts.
 #include "Device.h"
 
-#include <VornD3D/Shaders.h>
 
 TEST(Direct3DCreate9, OnlyTheSdkVersionMakesAnObject) {
     EXPECT_EQ(Direct3DCreate9(31), nullptr);
@@ -496,57 +495,6 @@ TEST_F(DeviceTest, ReleasingTheDeviceWithChildrenAliveSaysSoOnce) {
     EXPECT_EQ(vb1->Release(), 0u);
     EXPECT_EQ(vb2->Release(), 0u);
     EXPECT_EQ(plain->Release(), 0u);
-}
-
-TEST_F(DeviceTest, GlslShadersReplaceOneStageEach) {
-    Create();
-    IDirect3DPixelShader9* ps = nullptr;
-    std::string log;
-    EXPECT_EQ(VornD3D::CreatePixelShaderFromGLSL(device, "#version 120\nvoid main() { gl_FragColor = nope; }", &ps, &log),
-              D3DERR_INVALIDCALL);
-    EXPECT_EQ(ps, nullptr);
-    EXPECT_FALSE(log.empty());
-    ASSERT_EQ(VornD3D::CreatePixelShaderFromGLSL(
-                  device, "#version 120\nuniform vec4 tint;\nvoid main() { gl_FragColor = gl_Color * tint; }", &ps, &log),
-              D3D_OK)
-        << log;
-    const float tint[4] = {1.0f, 0.0f, 1.0f, 1.0f};
-    ASSERT_EQ(VornD3D::SetShaderUniform(ps, "tint", tint, 4), D3D_OK);
-    ASSERT_EQ(device->SetPixelShader(ps), D3D_OK);
-    IDirect3DPixelShader9* got = nullptr;
-    device->GetPixelShader(&got);
-    EXPECT_EQ(got, ps);
-    got->Release();
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-    device->BeginScene();
-    Rect(0, 0, 10, 10, D3DCOLOR_XRGB(255, 255, 255));  // generated vertex stage, our fragment stage
-    device->SetPixelShader(nullptr);                    // fixed function again
-    Rect(10, 0, 20, 10, D3DCOLOR_XRGB(255, 255, 255));
-    device->EndScene();
-    std::vector<DWORD> p = Read();
-    EXPECT_EQ(At(p, 5, 5), 0xFF00FFu);
-    EXPECT_EQ(At(p, 15, 5), 0xFFFFFFu);
-    EXPECT_EQ(ps->Release(), 0u);
-
-    Vorn::Platform::SetFailure("VertexShaders", true);
-    IDirect3DVertexShader9* vs = nullptr;
-    EXPECT_EQ(VornD3D::CreateVertexShaderFromGLSL(device, "#version 120\nvoid main() { gl_Position = gl_Vertex; }", &vs),
-              D3DERR_NOTAVAILABLE);
-    Vorn::Platform::SetFailure("VertexShaders", false);
-    ASSERT_EQ(VornD3D::CreateVertexShaderFromGLSL(
-                  device, "#version 120\nvoid main() { gl_Position = vec4(gl_Vertex.xy, 0.5, 1.0); gl_FrontColor = vec4(0.0, 1.0, 0.0, 1.0); }", &vs),
-              D3D_OK);
-    device->SetVertexShader(vs);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    XyzColor full[4] = {{-1, 1, 0, 0}, {1, 1, 0, 0}, {-1, -1, 0, 0}, {1, -1, 0, 0}};
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-    device->BeginScene();
-    device->SetFVF(kXyzColor);
-    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, full, sizeof full[0]), D3D_OK);
-    device->EndScene();
-    EXPECT_EQ(At(Read(), 30, 20), 0x00FF00u);
-    device->SetVertexShader(nullptr);
-    EXPECT_EQ(vs->Release(), 0u);
 }
 
 TEST_F(DeviceTest, RefusalsAreSilentWithoutTheDebugSwitch) {

@@ -2,6 +2,8 @@
 // by the pixels read back; and the streams the device must refuse.
 #include "Device.h"
 
+#include <Vorn/Platform.h>
+
 #include <VornTest/ShaderTokens.h>
 #include <shader/Translate.h>
 
@@ -708,6 +710,17 @@ TEST_F(ShaderTest, InvalidStreamsAreRefused) {
     }
     IDirect3DPixelShader9* s = nullptr;
     EXPECT_EQ(device->CreatePixelShader(nullptr, &s), D3DERR_INVALIDCALL);
+
+    // a device that offers no pixel shaders takes no valid stream either
+    const DWORD white[] = {D3DPS_VERSION(2, 0),
+                           0x05000051, 0xA00F0000, 0x3F800000, 0x3F800000, 0x3F800000, 0x3F800000,  // def c0, 1, 1, 1, 1
+                           0x02000001, 0x800F0800, 0xA0E40000,                                       // mov oC0, c0
+                           D3DPS_END()};
+    Vorn::Platform::SetFailure("PixelShaders", true);
+    EXPECT_EQ(device->CreatePixelShader(white, &s), D3DERR_NOTAVAILABLE);
+    Vorn::Platform::SetFailure("PixelShaders", false);
+    ASSERT_EQ(device->CreatePixelShader(white, &s), D3D_OK);
+    EXPECT_EQ(s->Release(), 0u);
 }
 
 // The reader alone, on exactly the tokens given: every cut of a valid stream

@@ -1,5 +1,5 @@
-// Shader objects: made from bytecode (CreateVertexShader / CreatePixelShader,
-// translated by shader/Translate.h) or from GLSL (see VornD3D/Shaders.h).
+// Shader objects, made from bytecode (CreateVertexShader / CreatePixelShader)
+// translated by shader/Translate.h.
 #pragma once
 #include "Child.h"
 #include "GL.h"
@@ -15,7 +15,6 @@ namespace vorn_d3d {
 struct ShaderStage {
     GLuint shader = 0;
     uint64_t serial = 0;  // never reused, so programs are keyed by it
-    std::string source;
     struct Value {
         std::vector<float> floats;
         std::vector<int> ints;

@@ -6,8 +6,15 @@
 // reads the stream front to back and never past `maxTokens` nor past the end
 // token.
 //
-// What the GLSL expects of the device (it links under the stage contract of
-// VornD3D/Shaders.h):
+// A translated vertex shader replaces the device's generated vertex stage, a
+// pixel shader its fragment stage; the other stage stays generated, so they
+// link through the compatibility built-ins: a vertex stage reads gl_Vertex,
+// gl_Normal, gl_Color, gl_SecondaryColor, gl_MultiTexCoord0..7 (the FVF
+// elements) and writes gl_Position in Direct3D clip space (y up, z 0..1),
+// gl_FrontColor, gl_FrontSecondaryColor, gl_TexCoord[0..7], gl_FogFragCoord; a
+// fragment stage reads gl_Color, gl_SecondaryColor and gl_TexCoord[].
+//
+// What the GLSL expects of the device:
 //   uniform vec4 vd_vc[n] / vd_pc[n]     float constants, n = floatConstants
 //   uniform ivec4 vd_vi[16] / vd_pi[16]  integer constants (intConstants)
 //   uniform bool vd_vb[16] / vd_pb[16]   boolean constants (boolConstants)
