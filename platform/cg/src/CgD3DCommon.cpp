@@ -30,30 +30,31 @@ std::map<const CgParameterRec*, int> samplerStages(CgProgramRec* program) {
     return stages;
 }
 
-bool constantRows(const CgParameterRec* p, int& first, std::vector<float>& rows) {
+int constantRows(const CgParameterRec* p, int& first, float (&rows)[16]) {
     const ParamInfo& info = *p->info;
-    if (info.registerSet != RegisterSet::Float || info.registerIndex < 0 || info.registerCount <= 0) return false;
+    if (info.registerSet != RegisterSet::Float || info.registerIndex < 0 || info.registerCount <= 0) return 0;
     const Type& t = info.type;
     const int count = t.isMatrix() ? t.rows : 1;
     const int width = t.isMatrix() ? t.cols : t.size();
-    const int used = count < info.registerCount ? count : info.registerCount;
-    rows.assign(static_cast<size_t>(used) * 4, 0.0f);
+    int used = count < info.registerCount ? count : info.registerCount;
+    if (used > 4) used = 4;
     for (int r = 0; r < used; ++r)
-        for (int c = 0; c < width && c < 4; ++c) {
+        for (int c = 0; c < 4; ++c) {
             const size_t at = static_cast<size_t>(r * width + c);
-            if (at < p->values.size()) rows[static_cast<size_t>(r * 4 + c)] = p->values[at];
+            rows[r * 4 + c] = c < width && at < p->values.size() ? p->values[at] : 0.0f;
         }
     first = info.registerIndex;
-    return true;
+    return used;
 }
 
 bool setMatrixRows(CgParameterRec* p, const float (&rows)[4][4]) {
     const Type& t = p->info->type;
     if (!t.isMatrix()) return false;
-    std::vector<float> v(static_cast<size_t>(t.rows * t.cols));
+    float v[16];
+    int n = 0;
     for (int r = 0; r < t.rows; ++r)
-        for (int c = 0; c < t.cols; ++c) v[static_cast<size_t>(r * t.cols + c)] = rows[r][c];
-    cgSetParameterValuefr(p, static_cast<int>(v.size()), v.data());
+        for (int c = 0; c < t.cols; ++c) v[n++] = rows[r][c];
+    cgSetParameterValuefr(p, n, v);
     return true;
 }
 

@@ -22,9 +22,10 @@ size_t valueCount(CgParameterRec* p);
 std::map<const CgParameterRec*, int> samplerStages(CgProgramRec* program);
 
 // The constant registers a uniform leaf takes, four floats each: a matrix one
-// register a row, a vector or scalar one register. False when the program
-// gave it none (unreferenced, or a sampler).
-bool constantRows(const CgParameterRec* p, int& first, std::vector<float>& rows);
+// register a row, a vector or scalar one register. Returns how many (at most
+// 4), 0 when the program gave it none (unreferenced, or a sampler). No
+// allocation: it runs for every parameter set while its program is bound.
+int constantRows(const CgParameterRec* p, int& first, float (&rows)[16]);
 
 // Row i of the matrix is row i of the parameter's matrix (its top-left part);
 // false when the parameter is not a matrix.

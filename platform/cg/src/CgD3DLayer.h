@@ -223,10 +223,10 @@ private:
 
     void send(Loaded* d, const CgParameterRec* p) {
         d->sent[p] = p->version;
-        std::vector<float> rows;
+        float rows[16];
         int first = 0;
-        if (!constantRows(p, first, rows)) return;
-        Face::setConstants(d->device, d->vertex, first, rows.data(), static_cast<int>(rows.size() / 4));
+        const int count = constantRows(p, first, rows);
+        if (count) Face::setConstants(d->device, d->vertex, first, rows, count);
     }
 
     bool isBound(CgProgramRec* prog) const { return prog && (bound_[0] == prog || bound_[1] == prog); }

@@ -322,6 +322,16 @@ void setValueArray(CGparameter p, int n, const T* v, bool columnMajor) {
         raiseError(CG_INVALID_POINTER_ERROR, p->context);
         return;
     }
+    // A leaf, the common case of a matrix or vector set per draw, takes no list.
+    if (p->children.empty() && !p->values.empty()) {
+        if (static_cast<size_t>(n) < p->values.size()) {
+            raiseError(CG_NOT_ENOUGH_DATA_ERROR, p->context);
+            return;
+        }
+        for (size_t i = 0; i < p->values.size(); ++i) p->values[orderIndex(p, i, columnMajor)] = static_cast<float>(v[i]);
+        changed(p);
+        return;
+    }
     std::vector<CgParameterRec*> leaves;
     collectValueLeaves(p, leaves);
     size_t total = 0;
