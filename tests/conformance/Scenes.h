@@ -43,10 +43,6 @@ const std::vector<Scene>& Scenes();
 // compared allowing that shift.
 bool HalfPixelApart(const std::string& a, const std::string& b);
 
-// Whether a back-end of this build runs Cg programs. On Windows the Direct3D
-// ones do not yet: the system's Direct3D takes shader bytecode, which our Cg
-// compiler does not write.
-
 inline void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
 // What the harness does around a scene on a renderer.
