@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include <VornTest/CgCorpus.h>
 
 #include <algorithm>
 #include <fstream>
@@ -14,18 +14,7 @@ using namespace vorn::cg;
 
 namespace {
 
-std::vector<std::string> corpusFiles() {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(VORN_CG_CORPUS)) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n.size() > 3 && n.compare(n.size() - 3, 3, ".cg") == 0) names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> corpusFiles() { return VornTest::CgCorpusFiles(VORN_CG_CORPUS); }
 
 std::string readText(const std::string& path) {
     std::ifstream f(path);

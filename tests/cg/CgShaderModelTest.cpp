@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include <VornTest/CgCorpus.h>
 
 #include <algorithm>
 #include <fstream>
@@ -74,18 +74,7 @@ std::string readText(const std::string& path) {
     return ss.str();
 }
 
-std::vector<std::string> corpusFiles() {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(VORN_CG_CORPUS)) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n.size() > 3 && n.compare(n.size() - 3, 3, ".cg") == 0) names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> corpusFiles() { return VornTest::CgCorpusFiles(VORN_CG_CORPUS); }
 
 const char* const kPassThrough = "float4 main(float4 p : POSITION) : POSITION { return p; }\n";
 const char* const kTextured =

@@ -142,15 +142,21 @@ void reportUnheard(const std::string& listing) {
     if (listing.back() != '\n') std::fputc('\n', stderr);
 }
 
-CGprogram createProgram(CGcontext ctx, const std::string& source, const std::string& fileName, CGprofile profile,
-                        const char* entry, const char** args) {
+// What a program of this profile compiles with; Direct3D profiles give shader
+// bytecode and the registers of the parameters.
+CompileOptions optionsFor(CGprofile profile, const char* entry, const char** args) {
     CompileOptions options;
     options.stage = isVertexProfile(profile) ? Stage::Vertex : Stage::Fragment;
     options.entry = entry && *entry ? entry : "main";
     parseArgs(args, options.defines, options.ignoredArgs);
-    // Direct3D profiles: the shader bytecode, and the registers of the parameters
     options.target = targetOf(profile);
     options.reader = [](const std::string& path, std::string& contents) { return readFile(path, contents); };
+    return options;
+}
+
+CGprogram createProgram(CGcontext ctx, const std::string& source, const std::string& fileName, CGprofile profile,
+                        const char* entry, const char** args) {
+    CompileOptions options = optionsFor(profile, entry, args);
     auto prog = std::make_unique<CgProgramRec>();
     prog->result = compileCg(source, fileName, options);
     ctx->listing = prog->result.listing;
@@ -619,15 +625,10 @@ int (*samplerUnit)(const CgParameterRec* param) = nullptr;
 void (*bufferChanged)(CgBufferRec* buffer) = nullptr;
 
 CompileResult compileWithoutDeclarations(const CgProgramRec& program) {
-    CompileOptions options;
-    options.stage = isVertexProfile(program.profile) ? Stage::Vertex : Stage::Fragment;
-    options.entry = program.entry;
     std::vector<const char*> args;
     for (const std::string& o : program.options) args.push_back(o.c_str());
     args.push_back(nullptr);
-    parseArgs(args.data(), options.defines, options.ignoredArgs);
-    options.reader = [](const std::string& path, std::string& contents) { return readFile(path, contents); };
-    options.target = targetOf(program.profile);
+    CompileOptions options = optionsFor(program.profile, program.entry.c_str(), args.data());
     options.noDeclarations = true;
     return compileCg(program.source, program.fileName, options);
 }
