@@ -141,6 +141,7 @@ TEST(ShaderModelEncoding, RelativeConstantAddressing) {
             EXPECT_EQ(*(at + 1), 0xB0000000u);
             EXPECT_NE(r.assembly.find("mova a0.x"), std::string::npos) << r.assembly;
         } else {
+            ASSERT_NE(at + 1, r.bytecode.end());
             EXPECT_NE(*(at + 1), 0xB0000000u);
             EXPECT_NE(r.assembly.find("mov a0.x"), std::string::npos) << r.assembly;
         }
@@ -362,11 +363,14 @@ TEST(ShaderModelPrograms, Direct3D8CompareRules) {
                               Target::PS_1_3);
     ASSERT_TRUE(r.ok) << r.listing;
     std::istringstream lines(r.assembly);
+    int cmps = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.compare(0, 4, "cmp ") != 0) continue;
+        ++cmps;
         std::string dst = line.substr(4, 2);
         EXPECT_EQ(line.find(dst, 6), std::string::npos) << r.assembly;
     }
+    EXPECT_GT(cmps, 0) << r.assembly;
     CompileResult many = compile("float4 main(float4 c : COLOR0, float4 d : COLOR1) : COLOR {\n"
                                  "  return (c >= d) * 0.25 + (d >= c) * 0.25 + (c >= 0.5) * 0.25 + (d >= 0.5) * 0.25; }\n",
                                  Target::PS_1_3);

@@ -81,6 +81,10 @@ struct CompileResult {
     std::vector<ShaderInput> inputs;
 };
 
+// The most parameter nodes (a node per struct member and array element) a
+// program may declare: past it the compile fails rather than build them all.
+constexpr long long kMaxParameterNodes = 65536;
+
 CompileResult compileCg(const std::string& source, const std::string& fileName, const CompileOptions& options);
 
 }}  // namespace vorn::cg

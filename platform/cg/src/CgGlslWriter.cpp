@@ -85,8 +85,6 @@ long long nodeCount(const Type& t) {
     return n > cap ? cap : n;
 }
 
-const long long kMaxParameterNodes = 65536;
-
 // A uniform bound to GL state by its semantic (": state.matrix.mvp"): the built-in it reads.
 // Returns 0 when the semantic is no state binding, -1 when it names no known state.
 int stateSemantic(const std::string& semantic, const Type& t, std::string& glsl) {

@@ -75,7 +75,6 @@ public:
     // An operand whose lanes in `care` read `lanes` with no swizzle, for profiles
     // whose swizzles are too few to place constants.
     SrcOperand constantAt(const std::array<float, 4>& lanes, int care);
-    int defRegisters() const { return static_cast<int>(defs_.size()); }
     // The temporary must live in this r register (a condition read as r0.a, the colour).
     void precolor(int temp, int reg) { precolor_.push_back({temp, reg}); }
 

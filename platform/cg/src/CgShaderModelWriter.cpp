@@ -93,10 +93,7 @@ void ShaderModelWriter::collectExpr(const Expr& e) {
     if (e.kind == Expr::Ident && e.var) referenced_.insert(e.var);
     if (e.kind == Expr::Call && e.func) {
         FuncDecl* f = e.func->definition ? e.func->definition : e.func;
-        static thread_local std::set<const FuncDecl*>* seen = nullptr;
-        (void)seen;
-        if (f->body && !referenced_.count(reinterpret_cast<const VarDecl*>(f))) {
-            referenced_.insert(reinterpret_cast<const VarDecl*>(f));  // visited marker
+        if (f->body && visitedFuncs_.insert(f).second) {
             collectStmt(*f->body);
             for (const VarPtr& p : f->params)
                 if (p->init) collectExpr(*p->init);
@@ -193,6 +190,12 @@ void ShaderModelWriter::placeUniform(ParamInfo& p, const Type& t, Value* value) 
 ParamInfo ShaderModelWriter::uniformParam(const std::string& name, const std::string& path, const Type& t,
                                           const std::string& semantic, bool global, bool referenced, Value* value) {
     ParamInfo p;
+    // as the GLSL writer: a parameter tree past the bound is an error, not a flood of nodes
+    if (++parameterNodes_ > kMaxParameterNodes) {
+        if (!tooManyParameters_) diag_.error(SourceLoc{0, 1}, kWriterError, "too many uniform parameters");
+        tooManyParameters_ = true;
+    }
+    if (tooManyParameters_) return p;
     p.name = name;
     p.path = path;
     p.type = t;

@@ -147,6 +147,9 @@ private:
     SourceLoc here_;
 
     std::set<const VarDecl*> referenced_;
+    std::set<const FuncDecl*> visitedFuncs_;  // functions whose bodies were searched for references
+    long long parameterNodes_ = 0;
+    bool tooManyParameters_ = false;
     std::map<const VarDecl*, Value> uniforms_;
     std::map<const VarDecl*, Value> env_;
     int nextConst_ = 0;
@@ -162,7 +165,7 @@ private:
     std::map<std::string, int> gathered_;
     std::map<int, int> written_;  // temporary -> components written so far
     std::vector<std::string> unavailable_;
-    std::set<int> texDone_;  // values already gathered into a temporary
+    std::set<int> texDone_;  // sampler stages already looked up
 
     // A comparison's 0-or-1 result, kept so a select on it can test the operands
     // directly: on pixel profiles the result is (s0 >= 0) == onGE.

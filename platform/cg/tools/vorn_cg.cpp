@@ -5,12 +5,11 @@
 //           [-o out] [-bytecode out.bin] file.cg
 #include <Cg/cg.h>
 
-#include "CgCompiler.h"
+// The program record behind the handle: its bytecode, for -bytecode.
+#include "CgRuntime.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,42 +40,10 @@ void printParams(CGparameter p, int depth) {
     }
 }
 
-bool readText(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::stringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
-}
-
-// The runtime keeps its bytecode to itself: the tool compiles the file once more.
-std::vector<uint32_t> bytecodeOf(const char* file, const std::string& profile, const char* entry,
-                                 const std::vector<std::string>& defines) {
-    using namespace vorn::cg;
-    const struct { const char* name; Target target; } kTargets[] = {
-        {"vs_1_1", Target::VS_1_1}, {"vs_2_0", Target::VS_2_0}, {"vs_2_x", Target::VS_2_0}, {"vs_3_0", Target::VS_3_0},
-        {"ps_1_1", Target::PS_1_1}, {"ps_1_2", Target::PS_1_2}, {"ps_1_3", Target::PS_1_3}, {"ps_2_0", Target::PS_2_0},
-        {"ps_2_x", Target::PS_2_0}, {"ps_3_0", Target::PS_3_0},
-    };
-    CompileOptions opt;
-    for (const auto& t : kTargets)
-        if (profile == t.name) opt.target = t.target;
-    if (opt.target == Target::Glsl) return {};
-    opt.stage = profile[0] == 'v' ? Stage::Vertex : Stage::Fragment;
-    if (entry) opt.entry = entry;
-    for (const std::string& d : defines) opt.defines.push_back(d.substr(2));
-    opt.reader = readText;
-    std::string source;
-    if (!readText(file, source)) return {};
-    return compileCg(source, file, opt).bytecode;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     CGprofile profile = CG_PROFILE_GLSLV;
-    std::string profileName = "glslv";
     const char* entry = nullptr;
     const char* file = nullptr;
     const char* out = nullptr;
@@ -86,8 +53,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "-profile" && i + 1 < argc) {
-            profileName = argv[++i];
-            profile = cgGetProfile(profileName.c_str());
+            profile = cgGetProfile(argv[++i]);
             if (profile == CG_PROFILE_UNKNOWN) {
                 std::fprintf(stderr, "vorn-cg: unknown profile \"%s\"\n", argv[i]);
                 return 2;
@@ -145,7 +111,7 @@ int main(int argc, char** argv) {
     if (bytecode) {
         // the shader tokens, little-endian, as a device takes them
         std::vector<unsigned char> bytes;
-        for (uint32_t t : bytecodeOf(file, profileName, entry, defines))
+        for (uint32_t t : prog->result.bytecode)
             for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<unsigned char>(t >> (8 * k)));
         FILE* f = std::fopen(bytecode, "wb");
         if (!f || bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
