@@ -225,7 +225,8 @@ TEST_F(ShaderTest, ConstantsAreDeviceStateCheckedAndSentWhenChanged) {
     EXPECT_EQ(bb[1], FALSE);
 
     // Set before the shader exists, changed between draws, kept across a
-    // change of shader.
+    // change of shader, and a change made while another shader is bound
+    // reaches the first when it comes back.
     const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
     ASSERT_EQ(device->SetPixelShaderConstantF(3, red, 1), D3D_OK);
     auto body = [](Stream& s) { s.Op(D3DSIO_MOV, {Dst(D3DSPR_TEMP, 0), Src(D3DSPR_CONST, 3)}); };
@@ -240,6 +241,10 @@ TEST_F(ShaderTest, ConstantsAreDeviceStateCheckedAndSentWhenChanged) {
     EXPECT_EQ(At(Draw(vs, ps), 10, 10), 0x0000FFu);
     EXPECT_EQ(At(Draw(vs, green), 10, 10), 0x00FF00u);
     EXPECT_EQ(At(Draw(vs, ps), 10, 10), 0x0000FFu);
+    EXPECT_EQ(At(Draw(vs, green), 10, 10), 0x00FF00u);
+    ASSERT_EQ(device->SetPixelShaderConstantF(3, red, 1), D3D_OK);
+    EXPECT_EQ(At(Draw(vs, green), 10, 10), 0x00FF00u);  // its def wins
+    EXPECT_EQ(At(Draw(vs, ps), 10, 10), 0xFF0000u);
 }
 
 // Vertex stage: matrices from constants, relative addressing, vs_1_1's a0

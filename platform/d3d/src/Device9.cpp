@@ -799,18 +799,7 @@ HRESULT Device9::CreateShaderFromTokens(const char* call, bool vertex, const DWO
         return Refuse(D3DERR_INVALIDCALL, call, "%s", error.c_str());
     if (translation->vertex != vertex)
         return Refuse(D3DERR_INVALIDCALL, call, "a %s shader's tokens", translation->vertex ? "vertex" : "pixel");
-    std::vector<DWORD> key(tokens, tokens + translation->tokenCount);
-    if (inputs)  // the same tokens under another declaration read other elements
-        for (int i = 0; i < 16; ++i) key.push_back(0x10000u | (DWORD(inputs[i].usage) << 8) | inputs[i].index);
-    std::shared_ptr<const shader::Translation> shared;
-    auto it = translations_.find(key);
-    if (it != translations_.end()) shared = it->second.lock();
-    if (!shared) {
-        for (auto e = translations_.begin(); e != translations_.end();)
-            e = e->second.expired() ? translations_.erase(e) : std::next(e);
-        shared = translation;
-        translations_[key] = shared;
-    }
+    std::shared_ptr<const shader::Translation> shared = std::move(translation);
     Enter();
     std::string log;
     GLuint id = ffp::CompileStage(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, shared->glsl, &log);

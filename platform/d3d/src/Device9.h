@@ -296,9 +296,7 @@ private:
     uint64_t constantVersion_[2] = {1, 1};
     bool shaderInputDefaults_ = false;  // absent elements read (0, 0, 0, 1)
     DWORD defaultsFvf_ = 0;             // ... for this FVF and shader
-    const shader::Translation* defaultsFor_ = nullptr;
-    // Translations by their tokens: identical streams share one.
-    std::map<std::vector<DWORD>, std::weak_ptr<const shader::Translation>> translations_;
+    uint64_t defaultsFor_ = 0;          // ... by the shader's serial, never reused
 };
 
 } // namespace vorn_d3d

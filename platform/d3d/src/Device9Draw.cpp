@@ -505,13 +505,12 @@ void Device9::UploadShaderConstants() {
 void Device9::SetShaderInputDefaults() {
     auto* vs = static_cast<VertexShader9*>(state_.vertexShader);
     const bool bytecode = vs && vs->stage.translation;
-    const FvfLayout l = Layout(state_.fvf);
     if (!bytecode) {
         if (shaderInputDefaults_) {  // back to GL's values and the FVF's point size
             shaderInputDefaults_ = false;
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
             glNormal3f(0.0f, 0.0f, 1.0f);
-            if (l.pointSize >= 0)
+            if (Layout(state_.fvf).pointSize >= 0)
                 glEnable(GL_PROGRAM_POINT_SIZE);
             else
                 glDisable(GL_PROGRAM_POINT_SIZE);
@@ -519,10 +518,11 @@ void Device9::SetShaderInputDefaults() {
         return;
     }
     // Current values stay until changed: set again only for another FVF or shader.
-    if (shaderInputDefaults_ && defaultsFvf_ == state_.fvf && defaultsFor_ == vs->stage.translation.get()) return;
+    if (shaderInputDefaults_ && defaultsFvf_ == state_.fvf && defaultsFor_ == vs->stage.serial) return;
     shaderInputDefaults_ = true;
     defaultsFvf_ = state_.fvf;
-    defaultsFor_ = vs->stage.translation.get();
+    defaultsFor_ = vs->stage.serial;
+    const FvfLayout l = Layout(state_.fvf);
     if (l.diffuse < 0) glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     if (l.specular < 0) glSecondaryColor3f(0.0f, 0.0f, 0.0f);
     if (l.normal < 0) glNormal3f(0.0f, 0.0f, 0.0f);

@@ -21,8 +21,7 @@ struct ShaderStage {
     };
     std::map<std::string, Value> uniforms;
     uint64_t uniformVersion = 1;  // bumped by every set
-    // Made from bytecode: the tokens as given, and their translation (shared
-    // by every shader made from the same tokens).
+    // The tokens as given, and their translation, made once with the shader.
     std::vector<DWORD> tokens;
     std::shared_ptr<const shader::Translation> translation;
 };

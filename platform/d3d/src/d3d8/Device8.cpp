@@ -688,8 +688,9 @@ HRESULT CopyTokens(const char* call, const std::vector<DWORD>& tokens, void* dat
     const DWORD need = static_cast<DWORD>(tokens.size() * sizeof(DWORD));
     if (data) {
         if (*size < need) {
+            const DWORD given = *size;
             *size = need;
-            return Refuse(D3DERR_MOREDATA, call, "buffer of %u bytes, %u needed", *size, need);
+            return Refuse(D3DERR_MOREDATA, call, "buffer of %u bytes, %u needed", given, need);
         }
         std::memcpy(data, tokens.data(), need);
     }
