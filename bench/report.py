@@ -4,7 +4,7 @@
 Benchmarks are named "<pair>:<side>" (e.g. "decode.tga_raw:stb"); the rows
 below say which two sides of a pair make a ratio, which figure is compared,
 and the target. With repetitions, the median of each benchmark is used.
-Prints Markdown, so the table can go into the README as it is.
+Prints Markdown, so the tables can go into docs/benchmarks.md as they are.
 """
 import json
 import os

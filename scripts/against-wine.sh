@@ -3,9 +3,10 @@
 # (our Direct3D on OpenGL) and with the Windows build under Wine (Wine's
 # Direct3D 9 and 8), compares each scene's two pictures on each Direct3D
 # back-end, writes one picture per scene to docs/conformance/wine/ (a row per
-# back-end: ours, Wine's, the difference amplified 16 times) and puts the table
-# into the README between its against-wine marks. The "why" column comes from
-# docs/conformance/wine/why.txt ("scene: text" lines, kept by hand).
+# back-end: ours, Wine's, the difference amplified 16 times) and puts the table,
+# with a line saying what drew it, into docs/conformance.md between its
+# against-wine marks. The "why" column comes from docs/conformance/wine/why.txt
+# ("scene: text" lines, kept by hand).
 #   scripts/against-wine.sh
 # Builds vorn-conformance and vorn-replay in build/ and vorn-conformance in the
 # Windows tree, build-windows/build, which scripts/test-windows.sh must have
@@ -65,9 +66,15 @@ scripts/with-display.sh --private bash -c '
   ran Wine $theirs
 ' _ "$work" "$windows"
 
-python3 - "$work" <<'PY'
-import os, re, subprocess, sys
-work = sys.argv[1]
+commit=$(git rev-parse --short HEAD)
+git diff --quiet HEAD -- . ':!docs' || commit="$commit with local changes"
+note="Drawn by \`scripts/against-wine.sh\` at commit $commit on a $(nproc)-core $(uname -m) machine,"
+note+=" both sides on Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null || echo '(version unknown)')"
+note+=" under Xvfb, $(/usr/lib/wine/wine64 --version)."
+python3 - "$work" "$note" <<'PY'
+import os, re, subprocess, sys, textwrap
+work, note = sys.argv[1], textwrap.fill(sys.argv[2], 88)
+page = "docs/conformance.md"
 out = "docs/conformance/wine"
 bound = 99.5
 backEnds = [("Direct3D9", "Direct3D 9"), ("Direct3D8", "Direct3D 8")]
@@ -113,19 +120,20 @@ for scene in scenes:
     if min(shares) < bound:
         below.append(scene)
     rows.append(f"| {scene} | " + " | ".join(cells) + f" | {verdict} | {why.get(scene, '')} |")
-    pictures.append(f"- {scene}: ![{scene}]({out}/{scene}.png)")
+    # Relative to the page, which lives in docs/.
+    pictures.append(f"- {scene}: ![{scene}]({os.path.relpath(out, os.path.dirname(page))}/{scene}.png)")
 
 head = "| scene | " + " | ".join(f"{title}: within 2/255, largest difference" for _, title in backEnds) + \
        " | verdict | why |"
 rule = "| --- | " + " | ".join("---:" for _ in backEnds) + " | --- | --- |"
 table = "\n".join([head, rule] + rows + [""] + pictures)
 
-readme = open("README.md").read()
+text = open(page).read()
 begin, end = "<!-- against-wine:begin -->", "<!-- against-wine:end -->"
-if begin not in readme or end not in readme:
-    sys.exit("against-wine: README.md has no against-wine marks")
-start, rest = readme.split(begin, 1)
+if begin not in text or end not in text:
+    sys.exit(f"against-wine: {page} has no against-wine marks")
+start, rest = text.split(begin, 1)
 _, tail = rest.split(end, 1)
-open("README.md", "w").write(start + begin + "\n" + table + "\n" + end + tail)
-print(f"README.md and {out}/ updated; below {bound} %: " + (", ".join(below) or "none"))
+open(page, "w").write(start + begin + "\n" + note + "\n\n" + table + "\n" + end + tail)
+print(f"{page} and {out}/ updated; below {bound} %: " + (", ".join(below) or "none"))
 PY

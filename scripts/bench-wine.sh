@@ -3,7 +3,7 @@
 # Linux (build-bench/, our device) and for Windows with MinGW-w64
 # (build-windows/bench/, the system's d3d9.dll, which under Wine is Wine's),
 # runs both on one private X display, prints a Markdown table of CPU time per
-# draw and writes it into the README between its d3d9-wine marks.
+# draw and writes it into docs/benchmarks.md between its d3d9-wine marks.
 #   VORN_BENCH_REPETITIONS (default 5): rounds; each round runs both programs
 #   once, the side that goes first alternating, and the table shows the median
 #   of the rounds. Results stay in build-windows/bench/results/.
@@ -80,4 +80,4 @@ note="Measured at commit $commit on a $(nproc)-core $(uname -m) machine ($cpu), 
 note+=" on Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri) {renderer} under Xvfb, $(/usr/lib/wine/wine64 --version); median of $rounds"
 note+=" rounds, load average $load_start at the start and $load_end at the end."
 python3 bench/d3d9_draw/wine_table.py --ours "$results"/linux-*.json --theirs "$results"/wine-*.json \
-  --note "$note" --readme README.md
+  --note "$note" --page docs/benchmarks.md

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws every conformance scene on every back-end of the build, writes one
-# composite picture per scene to docs/conformance/ and puts the table into the
-# README between its conformance marks.
+# composite picture per scene to docs/conformance/ and puts the table, with a
+# line saying what drew it, into docs/conformance.md between its conformance
+# marks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,22 +11,29 @@ cmake --build build -j"$(nproc)" --target vorn-conformance
 table=$(mktemp)
 trap 'rm -f "$table"' EXIT
 status=0
-scripts/with-display.sh --private build/bin/vorn-conformance docs/conformance docs/conformance >"$table" || status=$?
+# The pictures' links are relative to the page, docs/conformance.md.
+scripts/with-display.sh --private build/bin/vorn-conformance docs/conformance conformance >"$table" || status=$?
 if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
   echo "conformance: the scenes did not run (status $status)" >&2
   exit "$status"
 fi
-python3 - "$table" <<'PY'
-import re, sys
+commit=$(git rev-parse --short HEAD)
+git diff --quiet HEAD -- . ':!docs' || commit="$commit with local changes"
+note="Drawn by \`scripts/conformance.sh\` at commit $commit on a $(nproc)-core $(uname -m) machine,"
+note+=" Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null || echo '(version unknown)') under Xvfb."
+python3 - "$table" "$note" <<'PY'
+import sys, textwrap
+page = "docs/conformance.md"
 table = open(sys.argv[1]).read().strip()
-readme = open("README.md").read()
+note = textwrap.fill(sys.argv[2], 88)
+text = open(page).read()
 begin, end = "<!-- conformance:begin -->", "<!-- conformance:end -->"
-if begin not in readme:
-    sys.exit("README.md has no conformance marks")
-head, rest = readme.split(begin, 1)
+if begin not in text or end not in text:
+    sys.exit(f"{page} has no conformance marks")
+head, rest = text.split(begin, 1)
 _, tail = rest.split(end, 1)
-open("README.md", "w").write(head + begin + "\n" + table + "\n" + end + tail)
+open(page, "w").write(head + begin + "\n" + note + "\n\n" + table + "\n" + end + tail)
 PY
-echo "README.md and docs/conformance/ updated"
+echo "docs/conformance.md and docs/conformance/ updated"
 [ "$status" -eq 0 ] || echo "conformance: a scene promised the same picture differs (see the table)" >&2
 exit "$status"

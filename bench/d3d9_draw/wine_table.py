@@ -4,10 +4,10 @@ JSON results, the Linux runs (our device) against the Windows runs under Wine
 (Wine's device), median over the runs of each side.
 
   wine_table.py --ours linux-*.json --theirs wine-*.json --note "machine line"
-                [--readme README.md]
+                [--page docs/benchmarks.md]
 
-With --readme, the note and table replace what lies between the README's
-marks; either way they are printed.
+With --page, the note and table replace what lies between the page's
+d3d9-wine marks; either way they are printed.
 """
 import argparse
 import json
@@ -73,7 +73,7 @@ def main():
     parser.add_argument("--ours", nargs="+", required=True)
     parser.add_argument("--theirs", nargs="+", required=True)
     parser.add_argument("--note", default="")
-    parser.add_argument("--readme")
+    parser.add_argument("--page")
     args = parser.parse_args()
     ours, renderer = load(args.ours)
     theirs, _ = load(args.theirs)
@@ -81,15 +81,15 @@ def main():
     text = textwrap.fill(note, 88) + "\n\n" if note else ""
     text += table(ours, theirs)
     print(text)
-    if args.readme:
-        with open(args.readme) as f:
-            readme = f.read()
-        start, end = readme.find(BEGIN), readme.find(END)
+    if args.page:
+        with open(args.page) as f:
+            page = f.read()
+        start, end = page.find(BEGIN), page.find(END)
         if start < 0 or end < start:
-            sys.exit(f"{args.readme}: no {BEGIN} ... {END} marks")
-        readme = readme[:start + len(BEGIN)] + "\n" + text + "\n" + readme[end:]
-        with open(args.readme, "w") as f:
-            f.write(readme)
+            sys.exit(f"{args.page}: no {BEGIN} ... {END} marks")
+        page = page[:start + len(BEGIN)] + "\n" + text + "\n" + page[end:]
+        with open(args.page, "w") as f:
+            f.write(page)
 
 
 if __name__ == "__main__":

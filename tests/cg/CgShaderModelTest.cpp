@@ -379,7 +379,7 @@ TEST(ShaderModelPrograms, Direct3D8CompareRules) {
 }
 
 // Every corpus program either compiles into a well-formed stream or fails naming
-// the profile; the table of which is which lives in the README.
+// the profile; the table of which is which lives in docs/cg.md.
 TEST(ShaderModelPrograms, CorpusCompilesOrFailsCleanly) {
     std::vector<std::string> files = corpusFiles();
     ASSERT_FALSE(files.empty());
