@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -73,6 +74,29 @@ TEST_F(Wgl, PixelFormatIsDescribedAndSetOnce)
     EXPECT_EQ(GetDC(window), dc);
     EXPECT_EQ(wglGetCurrentContext(), rc);
     EXPECT_EQ(wglGetCurrentDC(), dc);
+}
+
+// Another thread has no current context until it makes one current, and
+// letting go of its own leaves this thread's alone.
+TEST_F(Wgl, TheCurrentContextIsPerThread)
+{
+    HGLRC seen = rc;
+    HDC seenDC = dc;
+    HGLRC afterRelease = rc;
+    std::thread([&] {
+        seen = wglGetCurrentContext();
+        seenDC = wglGetCurrentDC();
+        wglMakeCurrent(nullptr, nullptr);
+        afterRelease = wglGetCurrentContext();
+    }).join();
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_EQ(seenDC, nullptr);
+    EXPECT_EQ(afterRelease, nullptr);
+    EXPECT_EQ(wglGetCurrentContext(), rc);
+    EXPECT_EQ(wglGetCurrentDC(), dc);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "this thread's context was let go";
 }
 
 TEST_F(Wgl, ProcAddressOnlyForWhatTheContextOffers)

@@ -16,8 +16,10 @@ using namespace vorn_platform;
 
 namespace {
 
-HDC currentDC = nullptr;
-HGLRC currentRC = nullptr;
+// What this thread made current, as WGL keeps it: asking GLX instead costs
+// the GL dispatch library a getpid() on every call, and devices ask per draw.
+thread_local HDC currentDC = nullptr;
+thread_local HGLRC currentRC = nullptr;
 bool contextMade = false;
 
 struct Hidden {
@@ -290,17 +292,18 @@ BOOL wglDeleteContext(HGLRC rc)
 
 HGLRC wglGetCurrentContext()
 {
-    return glXGetCurrentContext() ? currentRC : nullptr;
+    return currentRC;
 }
 
 HDC wglGetCurrentDC()
 {
-    return glXGetCurrentContext() ? currentDC : nullptr;
+    return currentDC;
 }
 
 PROC wglGetProcAddress(LPCSTR name)
 {
-    if (!name || !wglGetCurrentContext() || hidden().entryPoints.count(name))
+    // Any current context will do, one made through GLX directly too.
+    if (!name || !glXGetCurrentContext() || hidden().entryPoints.count(name))
         return nullptr;
     if (const char* extension = extensionOf(name))
         if (!Vorn::Platform::HasGLExtension(extension))
