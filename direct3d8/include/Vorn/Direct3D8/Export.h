@@ -1,7 +1,12 @@
-// Marks what the Direct3D 8 back-end library exports: its renderer and
-// manager classes. Everything else stays inside the library, so a process
-// that loads several back-ends gets each one's own code.
+/// \file
+/// Marks what the Direct3D 8 back-end library exports: its renderer and
+/// manager classes. Everything else stays inside the library, so a process
+/// that loads several back-ends gets each one's own code.
 #pragma once
+
+/// \def VORN_DIRECT3D8_API
+/// Marks a class the Direct3D 8 library exports: on Windows exported while the
+/// library builds and imported by applications, elsewhere of default visibility.
 
 #if defined(_WIN32)
 #  if defined(VORN_DIRECT3D8_BUILD)

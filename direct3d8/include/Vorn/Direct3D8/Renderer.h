@@ -1,3 +1,5 @@
+/// \file
+/// The Direct3D 8 renderer class.
 #pragma once
 #include <Vorn/Direct3D8/Export.h>
 #include <Vorn/Engine3D.h>
@@ -9,22 +11,27 @@
 
 #include <d3dx8.h>
 
-// The Direct3D 8 renderer: Direct3D 8 and D3DX 8 on the application's window.
-//
-// Differences from the other back-ends that show:
-//  - View sets the view transform only; the model operations act on a matrix
-//    stack whose top is the world transform, so they keep working across View;
-//  - AlphaFunc takes its reference in 0..255, not 0..1;
-//  - the shapes are D3DX meshes made on the first call of each (which draws
-//    nothing) and drawn, with those first dimensions, by every later call;
-//  - ColorRGBA packs alpha, red, green, blue from the high byte down.
-//
-// Copies share one device: only one of them may call Delete.
+/// The Direct3D 8 renderer: Direct3D 8 and D3DX 8 on the application's window.
+///
+/// Differences from the other back-ends that show:
+///  - View sets the view transform only; the model operations act on a matrix
+///    stack whose top is the world transform, so they keep working across View;
+///  - AlphaFunc takes its reference in 0..255, not 0..1;
+///  - the shapes are D3DX meshes made on the first call of each (which draws
+///    nothing) and drawn, with those first dimensions, by every later call;
+///  - ColorRGBA packs alpha, red, green, blue from the high byte down;
+///  - an unknown Enable, Disable, CullingMode or FillMode code shows a message.
+///
+/// Copies share one device: only one of them may call Delete.
 class VORN_DIRECT3D8_API Direct3D8 : public Vorn::Engine3D {
 public:
+    /// No device until Create.
     Direct3D8();
+    /// Copies the interface pointers without adding a reference: both then share one device.
     Direct3D8(const Direct3D8& other);
+    /// Copies the interface pointers without adding a reference: both then share one device.
     Direct3D8& operator=(const Direct3D8& other);
+    /// Leaves the device to Delete; each manager warns about what is still alive.
     ~Direct3D8() override;
 
     long Create(HWND window, int width, int height, int fullScreen, int colorBits) override;
@@ -101,18 +108,24 @@ public:
     void ShaderDestroyProgram(void* program) override;
 
 
+    /// The Direct3D object of Create; null before it and after Delete.
     IDirect3D8* d3d;
+    /// The device of Create, through which states and pixels can be read back;
+    /// null before Create and after Delete.
     IDirect3DDevice8* device;
-    IndexBufferDX8 indexBuffers;
-    VertexBufferDX8 vertexBuffers;
-    TextureDX8 textures;
-    TextDX8 text;
-    VornCgD3D8 shaders;
-    ID3DXMatrixStack* matrixStack;
+    IndexBufferDX8 indexBuffers;   ///< this renderer's index buffers
+    VertexBufferDX8 vertexBuffers; ///< this renderer's vertex buffers
+    TextureDX8 textures;           ///< this renderer's textures
+    TextDX8 text;                  ///< the font of CreateText
+    VornCgD3D8 shaders;            ///< this renderer's Cg programs
+    ID3DXMatrixStack* matrixStack; ///< the model transforms; its top is the world transform
+    ///@{
+    /// Mesh of a shape, made by its first call; null until then and after Delete.
     ID3DXMesh* sphereMesh;
     ID3DXMesh* torusMesh;
     ID3DXMesh* teapotMesh;
     ID3DXMesh* boxMesh;
+    ///@}
 
 private:
     // The world transform follows the top of the stack.

@@ -1,3 +1,5 @@
+/// \file
+/// The Direct3D 9 renderer class.
 #pragma once
 #include <Vorn/Direct3D9/Export.h>
 #include <Vorn/Engine3D.h>
@@ -9,22 +11,27 @@
 
 #include <d3dx9.h>
 
-// The Direct3D 9 renderer: Direct3D 9 and D3DX 9 on the application's window.
-//
-// Differences from the other back-ends that show:
-//  - View sets the view transform only; the model operations act on a matrix
-//    stack whose top is the world transform, so they keep working across View;
-//  - AlphaFunc takes its reference in 0..255, not 0..1;
-//  - the shapes are D3DX meshes made on the first call of each (which draws
-//    nothing) and drawn, with those first dimensions, by every later call;
-//  - ColorRGBA packs alpha, red, green, blue from the high byte down.
-//
-// Copies share one device: only one of them may call Delete.
+/// The Direct3D 9 renderer: Direct3D 9 and D3DX 9 on the application's window.
+///
+/// Differences from the other back-ends that show:
+///  - View sets the view transform only; the model operations act on a matrix
+///    stack whose top is the world transform, so they keep working across View;
+///  - AlphaFunc takes its reference in 0..255, not 0..1;
+///  - the shapes are D3DX meshes made on the first call of each (which draws
+///    nothing) and drawn, with those first dimensions, by every later call;
+///  - ColorRGBA packs alpha, red, green, blue from the high byte down;
+///  - an unknown Enable, Disable, CullingMode or FillMode code shows a message.
+///
+/// Copies share one device: only one of them may call Delete.
 class VORN_DIRECT3D9_API Direct3D9 : public Vorn::Engine3D {
 public:
+    /// No device until Create.
     Direct3D9();
+    /// Copies the interface pointers without adding a reference: both then share one device.
     Direct3D9(const Direct3D9& other);
+    /// Copies the interface pointers without adding a reference: both then share one device.
     Direct3D9& operator=(const Direct3D9& other);
+    /// Leaves the device to Delete; each manager warns about what is still alive.
     ~Direct3D9() override;
 
     long Create(HWND window, int width, int height, int fullScreen, int colorBits) override;
@@ -101,18 +108,24 @@ public:
     void ShaderDestroyProgram(void* program) override;
 
 
+    /// The Direct3D object of Create; null before it and after Delete.
     IDirect3D9* d3d;
+    /// The device of Create, through which states and pixels can be read back;
+    /// null before Create and after Delete.
     IDirect3DDevice9* device;
-    IndexBufferDX9 indexBuffers;
-    VertexBufferDX9 vertexBuffers;
-    TextureDX9 textures;
-    TextDX9 text;
-    VornCgD3D9 shaders;
-    ID3DXMatrixStack* matrixStack;
+    IndexBufferDX9 indexBuffers;   ///< this renderer's index buffers
+    VertexBufferDX9 vertexBuffers; ///< this renderer's vertex buffers
+    TextureDX9 textures;           ///< this renderer's textures
+    TextDX9 text;                  ///< the font of CreateText
+    VornCgD3D9 shaders;            ///< this renderer's Cg programs
+    ID3DXMatrixStack* matrixStack; ///< the model transforms; its top is the world transform
+    ///@{
+    /// Mesh of a shape, made by its first call; null until then and after Delete.
     ID3DXMesh* sphereMesh;
     ID3DXMesh* torusMesh;
     ID3DXMesh* teapotMesh;
     ID3DXMesh* boxMesh;
+    ///@}
 
 private:
     // The world transform follows the top of the stack.

@@ -1,42 +1,55 @@
+/// \file
+/// Vorn::matrix, the engine's 4x4 matrix.
 #pragma once
 
 namespace Vorn {
 
-// 4x4 matrix, row-vector convention: p' = p x M, translation in elements
-// 12, 13, 14; in A * B, A applies first. Element i is row i / 4, column i % 4.
-// Read column-major, the same floats are the column-vector matrix. Only the
-// float version is built. No index checks.
-//
-// Everything is defined here so that callers inline it; the library still
-// exports every member (explicit instantiation in Matrix.cpp).
+/// 4x4 matrix, row-vector convention: p' = p x M, translation in elements
+/// 12, 13, 14; in A * B, A applies first. Element i is row i / 4, column i % 4.
+/// Read column-major, the same floats are the column-vector matrix. Only the
+/// float version is built. No index checks.
+///
+/// Everything is defined here so that callers inline it; the library still
+/// exports every member (explicit instantiation in Matrix.cpp).
 template <typename T>
 class matrix {
 public:
+    /// The identity.
     matrix() { identity(); }
+    /// The sixteen elements in order, row by row.
     matrix(T m0, T m1, T m2, T m3, T m4, T m5, T m6, T m7, T m8, T m9, T m10, T m11, T m12,
            T m13, T m14, T m15)
         : m{m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15}
     {
     }
+    /// The sixteen elements p[0] to p[15], row by row.
     explicit matrix(T* p)
     {
         for (int i = 0; i < 16; ++i)
             m[i] = p[i];
     }
+    ///@{
+    /// Copies all sixteen elements.
     matrix(matrix& b) : matrix(static_cast<const matrix&>(b)) {}
     matrix(const matrix& b) { copyFrom(b); }
+    ///@}
+    ///@{
+    /// Copies all sixteen elements; assigning a matrix to itself is safe.
     matrix& operator=(matrix& b) { return *this = static_cast<const matrix&>(b); }
     matrix& operator=(const matrix& b)
     {
         copyFrom(b);
         return *this;
     }
+    ///@}
 
+    /// Makes this the identity.
     void identity()
     {
         for (int i = 0; i < 16; ++i)
             m[i] = (i % 5 == 0) ? T(1) : T(0);
     }
+    /// Whether every element equals the identity's exactly.
     bool IsIdentity() const
     {
         for (int i = 0; i < 16; ++i)
@@ -44,6 +57,7 @@ public:
                 return false;
         return true;
     }
+    /// Whether all sixteen elements are equal.
     bool operator==(const matrix& b) const
     {
         for (int i = 0; i < 16; ++i)
@@ -51,16 +65,21 @@ public:
                 return false;
         return true;
     }
+    ///@{
+    /// Element i (0 to 15, unchecked): row i / 4, column i % 4.
     T operator[](int i) const { return m[i]; }
     T& operator[](int i) { return m[i]; }
+    ///@}
 
-    // p points to x, y, z, taken with w = 1; no division by w.
+    /// Transforms the point at p in place: x, y, z, taken with w = 1; no
+    /// division by w.
     void transformPoint(T* p) const
     {
         const T x = p[0], y = p[1], z = p[2];
         for (int i = 0; i < 3; ++i)
             p[i] = x * m[i] + y * m[4 + i] + z * m[8 + i] + m[12 + i];
     }
+    /// Swaps rows and columns in place.
     void transpose()
     {
         for (int r = 0; r < 4; ++r)
@@ -71,6 +90,7 @@ public:
             }
     }
 
+    /// Element-by-element sum.
     matrix operator+(const matrix& b) const
     {
         matrix r(*this);
@@ -78,6 +98,7 @@ public:
             r.m[i] += b.m[i];
         return r;
     }
+    /// Element-by-element difference.
     matrix operator-(const matrix& b) const
     {
         matrix r(*this);
@@ -85,6 +106,7 @@ public:
             r.m[i] -= b.m[i];
         return r;
     }
+    /// Product: this applies first, then b.
     matrix operator*(const matrix& b) const
     {
         matrix r(Uninitialised{}); // every element is written below
@@ -94,6 +116,7 @@ public:
                                    m[4 * row + 2] * b.m[8 + c] + m[4 * row + 3] * b.m[12 + c];
         return r;
     }
+    /// Every element times s.
     matrix operator*(T s) const
     {
         matrix r(*this);
@@ -102,6 +125,7 @@ public:
         return r;
     }
 
+    /// The translation by (x, y, z).
     static matrix translate(T x, T y, T z)
     {
         matrix r;
@@ -110,11 +134,13 @@ public:
         r.m[14] = z;
         return r;
     }
+    /// The scaling by x, y and z along the axes.
     static matrix scale(T x, T y, T z)
     {
         return matrix(x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1);
     }
-    // Not normalised; with transformPoint it turns points by the opposite angle.
+    /// The rotation of the quaternion (x, y, z, w), w the scalar part. Not
+    /// normalised; with transformPoint it turns points by the opposite angle.
     static matrix QuaternionMatrix(T x, T y, T z, T w)
     {
         return matrix(1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w), 0,
@@ -140,6 +166,8 @@ private:
     T m[16];
 };
 
+/// \cond
 extern template class matrix<float>;
+/// \endcond
 
 } // namespace Vorn

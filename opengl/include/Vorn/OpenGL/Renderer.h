@@ -1,3 +1,5 @@
+/// \file
+/// The OpenGL renderer class.
 #pragma once
 #include <Vorn/Engine3D.h>
 #include <Vorn/OpenGL/IndexBufferGL.h>
@@ -6,19 +8,26 @@
 #include <Vorn/OpenGL/VertexBufferGL.h>
 #include <Vorn/OpenGL/VornCgGL.h>
 
-// The OpenGL renderer: OpenGL 1.x with ARB extensions, GLU and GLUT, on a WGL
-// context made on the application's window.
-//
-// Differences from the other back-ends that show:
-//  - the background fields reach GL only in Create and ClearColor;
-//  - matrix operations act on the current GL matrix: View resets the
-//    model-view matrix, and before the first View they act on the projection;
-//  - ColorRGBA packs alpha, blue, green, red from the high byte down.
+/// The OpenGL renderer: OpenGL 1.x with ARB extensions, GLU and GLUT, on a WGL
+/// context made on the application's window.
+///
+/// Differences from the other back-ends that show:
+///  - the background fields reach GL only in Create and ClearColor;
+///  - matrix operations act on the current GL matrix: View resets the
+///    model-view matrix, and before the first View they act on the projection;
+///  - ColorRGBA packs alpha, blue, green, red from the high byte down;
+///  - unknown Enable and Disable codes are ignored without a message.
+///
+/// Copies share one context: only one of them may call Delete.
 class OpenGL : public Vorn::Engine3D {
 public:
+    /// No context until Create.
     OpenGL();
+    /// Copies every field: both then draw on the same context.
     OpenGL(const OpenGL& other);
+    /// Copies every field: both then draw on the same context.
     OpenGL& operator=(const OpenGL& other);
+    /// Leaves the context to Delete; each manager warns about what is still alive.
     ~OpenGL() override;
 
     long Create(HWND window, int width, int height, int fullScreen, int colorBits) override;
@@ -94,12 +103,12 @@ public:
     void ShaderUnBindPS() override;
     void ShaderDestroyProgram(void* program) override;
 
-    HDC hDC = nullptr;
-    HGLRC hRC = nullptr;
-    IndexBufferGL indexBuffers;
-    TextureGL textures;
-    TextGL text;
-    VornCgGL shaders;
+    HDC hDC = nullptr;          ///< device context of the window, from Create
+    HGLRC hRC = nullptr;        ///< the GL context of Create; null once deleted
+    IndexBufferGL indexBuffers; ///< this renderer's index buffers
+    TextureGL textures;         ///< this renderer's textures
+    TextGL text;                ///< the font of CreateText
+    VornCgGL shaders;           ///< this renderer's Cg programs
 
 private:
     long SetupPixelFormat(HDC dc);

@@ -1,3 +1,5 @@
+/// \file
+/// Vorn::TraceRenderer, the renderer that records every call it forwards.
 #pragma once
 #include <Vorn/Engine3D.h>
 
@@ -9,28 +11,38 @@
 
 namespace Vorn {
 
-// An Engine3D that forwards every operation to another one and writes each
-// call, with its arguments and results, to a trace.
+/// An Engine3D that forwards every operation to another one and writes each
+/// call, with its arguments and results, to a trace.
+///
+/// The operations behave as the wrapped renderer's; the wrapper's public fields
+/// follow the wrapped renderer's after each call, and fields the application
+/// changes reach it before the next one.
 class TraceRenderer : public Engine3D {
 public:
-    // Records into a file; backEnd names the wrapped renderer in the header
-    // (empty: its class name).
+    /// Records into a file; backEnd names the wrapped renderer in the header
+    /// (empty: its class name). A file that cannot be opened leaves Good() false.
     TraceRenderer(Engine3D& inner, const std::string& path, const std::string& backEnd = "");
-    // Records into memory, appended to *out.
+    /// Records into memory, appended to *out.
     TraceRenderer(Engine3D& inner, std::vector<uint8_t>* out, const std::string& backEnd = "");
+    /// Finishes the trace if Finish has not.
     ~TraceRenderer() override;
+    /// Not copyable: one wrapper writes one trace.
     TraceRenderer(const TraceRenderer&) = delete;
+    /// Not copyable: one wrapper writes one trace.
     TraceRenderer& operator=(const TraceRenderer&) = delete;
 
-    // Writes the end mark and closes the output; later calls still forward
-    // but are no longer recorded. Idempotent.
+    /// Writes the end mark and closes the output; later calls still forward
+    /// but are no longer recorded. Idempotent.
     void Finish();
-    // False once the output could not be opened or written; Error() says why.
+    /// False once the output could not be opened or written; Error() says why.
     bool Good() const { return error_.empty(); }
+    /// Why recording stopped; empty while Good().
     const std::string& Error() const { return error_; }
+    /// The wrapped renderer.
     Engine3D& Inner() { return inner_; }
-    // Handles passed in that the wrapper did not hand out (recorded as null).
+    /// Handles passed in that the wrapper did not hand out (recorded as null).
     int UnknownHandles() const { return unknownHandles_; }
+    /// EndDraw calls recorded so far.
     int Frames() const { return frames_; }
 
     long Create(HWND window, int width, int height, int fullScreen, int colorBits) override;
