@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test.
+# Installs, checks the public headers' reference (scripts/docs.sh), builds and
+# runs every test.
 #   scripts/test.sh                     the suite, built in build/
 #   VORN_SANITIZE=1 scripts/test.sh     the suite built with AddressSanitizer and
 #                                       UndefinedBehaviorSanitizer, in build-asan/
@@ -11,6 +12,8 @@ if [ "${1:-}" = --with-sanitizers ]; then
   exec env VORN_SANITIZE=1 "$0"
 fi
 scripts/install-deps.sh
+# First, as it takes seconds: a public name without its comment fails here.
+scripts/docs.sh
 build=build
 args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${VORN_SANITIZE:-0}" = 1 ]; then
