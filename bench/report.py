@@ -4,12 +4,19 @@
 Benchmarks are named "<pair>:<side>" (e.g. "decode.tga_raw:stb"); the rows
 below say which two sides of a pair make a ratio, which figure is compared,
 and the target. With repetitions, the median of each benchmark is used.
-Prints Markdown, so the tables can go into docs/benchmarks.md as they are.
+Prints Markdown; with --page FILE the same text also replaces what lies
+between the page's bench marks (docs/benchmarks.md).
 """
+import contextlib
+import io
 import json
 import os
 import platform
+import subprocess
 import sys
+
+BEGIN = "<!-- bench:begin -->"
+END = "<!-- bench:end -->"
 
 # The PNG set of bench/decoders: 1024 x 1024, libpng's default filters and level.
 PNG_SET = [
@@ -246,6 +253,7 @@ def main(paths):
     except OSError:
         pass
     repetitions = os.environ.get("VORN_BENCH_REPETITIONS")
+    print("Commit %s, load average %.1f at the end of the run." % (commit(), os.getloadavg()[0]))
     print("Machine: %d cores (nproc), %s, %s; %s, %s; %s." % (
         len(os.sched_getaffinity(0)), cpu, platform.machine(),
         context.get("gl_renderer", "GL renderer unknown"), context.get("gl_version", "?"),
@@ -320,5 +328,35 @@ def main(paths):
     return 0
 
 
+def commit():
+    def git(*args):
+        return subprocess.run(["git", *args], capture_output=True, text=True).stdout.strip()
+    head = git("rev-parse", "--short", "HEAD") or "unknown"
+    return head + (" with local changes" if git("status", "--porcelain", "--untracked-files=no") else "")
+
+
+def write_page(page, text):
+    with open(page) as f:
+        content = f.read()
+    start, end = content.find(BEGIN), content.find(END)
+    if start < 0 or end < start:
+        sys.exit("%s: no %s ... %s marks" % (page, BEGIN, END))
+    content = content[:start + len(BEGIN)] + "\n" + text + content[end:]
+    with open(page, "w") as f:
+        f.write(content)
+
+
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    args = sys.argv[1:]
+    page = None
+    if "--page" in args:
+        i = args.index("--page")
+        page = args[i + 1]
+        del args[i:i + 2]
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        status = main(args)
+    print(out.getvalue(), end="")
+    if page:
+        write_page(page, out.getvalue())
+    sys.exit(status)

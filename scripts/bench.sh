@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds the benchmarks in Release (build-bench/), runs every one of
-# them under an X display and prints one table of ratios.
+# them under an X display and prints one table of ratios, which it also writes
+# into docs/benchmarks.md.
 #   VORN_BENCH_REPETITIONS (default 5): runs of each benchmark; the table shows
 #   the median. Results stay in build-bench/results/*.json.
 # The draw loops are also run once under callgrind: instruction counts per
@@ -74,4 +75,5 @@ if command -v valgrind >/dev/null && [ -x "$build/bin/vorn_bench_d3d9_draw" ]; t
       echo "callgrind run of the d3d9 $kind loops failed" >&2
   done
 fi
-python3 bench/report.py "$results"/*.json "$results"/*.callgrind
+# The tables also replace the full run on the benchmarks page.
+python3 bench/report.py --page docs/benchmarks.md "$results"/*.json "$results"/*.callgrind
