@@ -12,11 +12,10 @@ import io
 import json
 import os
 import platform
-import subprocess
 import sys
 
-BEGIN = "<!-- bench:begin -->"
-END = "<!-- bench:end -->"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+import docs_section  # noqa: E402
 
 # The PNG set of bench/decoders: 1024 x 1024, libpng's default filters and level.
 PNG_SET = [
@@ -253,7 +252,7 @@ def main(paths):
     except OSError:
         pass
     repetitions = os.environ.get("VORN_BENCH_REPETITIONS")
-    print("Commit %s, load average %.1f at the end of the run." % (commit(), os.getloadavg()[0]))
+    print("Commit %s, load average %.1f at the end of the run." % (docs_section.commit(), os.getloadavg()[0]))
     print("Machine: %d cores (nproc), %s, %s; %s, %s; %s." % (
         len(os.sched_getaffinity(0)), cpu, platform.machine(),
         context.get("gl_renderer", "GL renderer unknown"), context.get("gl_version", "?"),
@@ -328,24 +327,6 @@ def main(paths):
     return 0
 
 
-def commit():
-    def git(*args):
-        return subprocess.run(["git", *args], capture_output=True, text=True).stdout.strip()
-    head = git("rev-parse", "--short", "HEAD") or "unknown"
-    return head + (" with local changes" if git("status", "--porcelain", "--untracked-files=no") else "")
-
-
-def write_page(page, text):
-    with open(page) as f:
-        content = f.read()
-    start, end = content.find(BEGIN), content.find(END)
-    if start < 0 or end < start:
-        sys.exit("%s: no %s ... %s marks" % (page, BEGIN, END))
-    content = content[:start + len(BEGIN)] + "\n" + text + content[end:]
-    with open(page, "w") as f:
-        f.write(content)
-
-
 if __name__ == "__main__":
     args = sys.argv[1:]
     page = None
@@ -358,5 +339,5 @@ if __name__ == "__main__":
         status = main(args)
     print(out.getvalue(), end="")
     if page:
-        write_page(page, out.getvalue())
+        docs_section.replace(page, "bench", out.getvalue())
     sys.exit(status)

@@ -66,14 +66,12 @@ scripts/with-display.sh --private bash -c '
   ran Wine $theirs
 ' _ "$work" "$windows"
 
-commit=$(git rev-parse --short HEAD)
-git diff --quiet HEAD -- . ':!docs' || commit="$commit with local changes"
-note="Drawn by \`scripts/against-wine.sh\` at commit $commit on a $(nproc)-core $(uname -m) machine,"
+note="Drawn by \`scripts/against-wine.sh\` at commit {commit} on a $(nproc)-core $(uname -m) machine,"
 note+=" both sides on Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null || echo '(version unknown)')"
 note+=" under Xvfb, $(/usr/lib/wine/wine64 --version)."
 python3 - "$work" "$note" <<'PY'
-import os, re, subprocess, sys, textwrap
-work, note = sys.argv[1], textwrap.fill(sys.argv[2], 88)
+import os, re, subprocess, sys
+work, note = sys.argv[1], sys.argv[2]
 page = "docs/conformance.md"
 out = "docs/conformance/wine"
 bound = 99.5
@@ -128,12 +126,8 @@ head = "| scene | " + " | ".join(f"{title}: within 2/255, largest difference" fo
 rule = "| --- | " + " | ".join("---:" for _ in backEnds) + " | --- | --- |"
 table = "\n".join([head, rule] + rows + [""] + pictures)
 
-text = open(page).read()
-begin, end = "<!-- against-wine:begin -->", "<!-- against-wine:end -->"
-if begin not in text or end not in text:
-    sys.exit(f"against-wine: {page} has no against-wine marks")
-start, rest = text.split(begin, 1)
-_, tail = rest.split(end, 1)
-open(page, "w").write(start + begin + "\n" + note + "\n\n" + table + "\n" + end + tail)
+sys.path.insert(0, "scripts")
+import docs_section
+docs_section.replace(page, "against-wine", table, note)
 print(f"{page} and {out}/ updated; below {bound} %: " + (", ".join(below) or "none"))
 PY

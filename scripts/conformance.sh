@@ -17,23 +17,9 @@ if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
   echo "conformance: the scenes did not run (status $status)" >&2
   exit "$status"
 fi
-commit=$(git rev-parse --short HEAD)
-git diff --quiet HEAD -- . ':!docs' || commit="$commit with local changes"
-note="Drawn by \`scripts/conformance.sh\` at commit $commit on a $(nproc)-core $(uname -m) machine,"
+note="Drawn by \`scripts/conformance.sh\` at commit {commit} on a $(nproc)-core $(uname -m) machine,"
 note+=" Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null || echo '(version unknown)') under Xvfb."
-python3 - "$table" "$note" <<'PY'
-import sys, textwrap
-page = "docs/conformance.md"
-table = open(sys.argv[1]).read().strip()
-note = textwrap.fill(sys.argv[2], 88)
-text = open(page).read()
-begin, end = "<!-- conformance:begin -->", "<!-- conformance:end -->"
-if begin not in text or end not in text:
-    sys.exit(f"{page} has no conformance marks")
-head, rest = text.split(begin, 1)
-_, tail = rest.split(end, 1)
-open(page, "w").write(head + begin + "\n" + note + "\n\n" + table + "\n" + end + tail)
-PY
+scripts/docs_section.py docs/conformance.md conformance "$note" <"$table"
 echo "docs/conformance.md and docs/conformance/ updated"
 [ "$status" -eq 0 ] || echo "conformance: a scene promised the same picture differs (see the table)" >&2
 exit "$status"

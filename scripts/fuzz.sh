@@ -7,7 +7,8 @@
 # Seeds come from fuzz/*/seeds/<name>/ (the images' made by vorn_image_seeds)
 # and tests/cg/corpus/, dictionaries from fuzz/*/<name>.dict. Corpora grow in
 # build-fuzz/corpus/<harness>/, findings land in build-fuzz/findings/<harness>/.
-# The table is also written to build-fuzz/fuzz-summary.md. VORN_FUZZ_SEED sets
+# The table is also written to build-fuzz/fuzz-summary.md, and, when every
+# harness ran, into docs/reliability.md. VORN_FUZZ_SEED sets
 # libFuzzer's random seed (default: one of its own, printed in each log).
 # Every finding is also copied into fuzz/regressions/<harness>/, which the test
 # suite replays on every run: commit it with the fix.
@@ -34,6 +35,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORN_FUZZ=ON -DVORN_BUILD_TESTS=OFF -DVORN_BUILD_EXAMPLES=OFF "${launcher[@]}" >/dev/null
 
 harnesses=("$@")
+every=$(( ${#harnesses[@]} == 0 ))
 if [ ${#harnesses[@]} -eq 0 ]; then
   mapfile -t harnesses < <(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(.*fuzz.*\)$/\1/p' |
                            grep -v -e '_fuzzing$' -e '^fuzz' | sort)
@@ -125,5 +127,12 @@ done
 echo
 cat "$summary"
 echo
-echo "fuzz summary: ${#harnesses[@]} harnesses, $total_runs executions, $total_findings findings${failed:+ (${failed[*]})}"
+line="fuzz summary: ${#harnesses[@]} harnesses, $total_runs executions, $total_findings findings${failed:+ (${failed[*]})}"
+echo "$line"
+if [ "$every" = 1 ]; then
+  note="\`scripts/fuzz.sh $runs\` at commit {commit}, libFuzzer seed ${VORN_FUZZ_SEED:-of its own (in each log)},"
+  note+=" $jobs harness(es) at a time, on a $(nproc)-core $(uname -m) machine, $(clang++ --version | head -1),"
+  note+=" ASan and UBSan; load average $(cut -d' ' -f1 /proc/loadavg) at the end."
+  { cat "$summary"; echo; echo "\`$line\`"; } | scripts/docs_section.py docs/reliability.md fuzz "$note"
+fi
 [ "$total_findings" -eq 0 ]

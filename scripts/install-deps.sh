@@ -7,6 +7,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libdeflate-dev
   libx11-dev libxrandr-dev xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libglm-dev
+  python3  # the measuring scripts write their tables into docs/
 )
 missing=()
 for p in "${packages[@]}"; do

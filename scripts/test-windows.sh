@@ -59,12 +59,21 @@ scripts/with-display.sh --private bash -c '
 # Each back-end's demo on Windows against the same back-end on Linux: for
 # Direct3D, the system's against ours.
 status=0
+rows=()
 for backend in OpenGL Direct3D9 Direct3D8; do
   reference=out/demo-$backend.png
   figures=$(build/bin/vorn-replay --diff "$reference" out/windows/demo-$backend.png)
   echo "demo on Windows against Linux, $backend: $figures"
   share=${figures%% %*}
+  largest=$(sed -n 's/.*largest difference \([0-9]*\/255\).*/\1/p' <<<"$figures")
+  rows+=("| $backend | $share % | ${largest:-?} |")
   awk -v s="$share" 'BEGIN { exit !(s >= 99.5) }' ||
     { echo "test-windows: the $backend demo on Windows differs from the Linux one" >&2; status=1; }
 done
+# The figures also go to the Windows page.
+note="\`scripts/test-windows.sh\` at commit {commit}, $(/usr/lib/wine/wine64 --version),"
+note+=" $(x86_64-w64-mingw32-g++ --version | head -1), on a $(nproc)-core machine."
+{ echo "| back-end | pixels within 2/255 | largest difference |"
+  echo "| --- | ---: | ---: |"
+  printf '%s\n' "${rows[@]}"; } | scripts/docs_section.py docs/windows.md windows-demo "$note"
 exit $status

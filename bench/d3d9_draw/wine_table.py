@@ -11,12 +11,13 @@ d3d9-wine marks; either way they are printed.
 """
 import argparse
 import json
+import os
 import statistics
 import sys
 import textwrap
 
-BEGIN = "<!-- d3d9-wine:begin -->"
-END = "<!-- d3d9-wine:end -->"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import docs_section  # noqa: E402
 
 # (benchmark, figure, label); figures are per draw, in ns.
 ROWS = [
@@ -82,14 +83,7 @@ def main():
     text += table(ours, theirs)
     print(text)
     if args.page:
-        with open(args.page) as f:
-            page = f.read()
-        start, end = page.find(BEGIN), page.find(END)
-        if start < 0 or end < start:
-            sys.exit(f"{args.page}: no {BEGIN} ... {END} marks")
-        page = page[:start + len(BEGIN)] + "\n" + text + "\n" + page[end:]
-        with open(args.page, "w") as f:
-            f.write(page)
+        docs_section.replace(args.page, "d3d9-wine", text)
 
 
 if __name__ == "__main__":

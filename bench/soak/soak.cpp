@@ -428,6 +428,11 @@ bool Soak(const BackEnd& backEnd, const Options& options)
                 Describe(after).c_str(),
                 noLeak ? "none left" : noGrowth ? "kept since the first frame, no growth" : "LEAKED");
     std::printf("%s: message boxes during the run: %zu\n", backEnd.name, boxes);
+    // The same figures as one row of the reliability page's table.
+    std::printf("| %s | %ld | %.0f s (%.1f ms a frame) | %ld KB | %ld KB | %ld KB | %+ld KB | %ld / %ld KB | %ld / %ld |\n",
+                backEnd.name, options.frames, seconds,
+                1000.0 * seconds / static_cast<double>(std::max(1L, options.frames)), rssStart, rssWarm,
+                rssEnd, growth, heapWarm, heapEnd, long(before.Total()), long(after.Total()));
     return flat && noGrowth && boxes == 0;
 }
 
