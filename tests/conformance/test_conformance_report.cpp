@@ -7,35 +7,17 @@
 #include <Vorn/Image.h>
 #include <VornReplay/Replay.h>
 
+#include <VornTest/Shell.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#endif
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The command's exit code (-1 when it could not run) and its output.
-int Shell(const std::string& command, std::string& out)
-{
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return -1;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, p))
-        out += buffer;
-    const int status = pclose(p);
-#if defined(_WIN32)
-    return status;
-#else
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-}
+using VornTest::Shell;
 
 std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 

@@ -5,6 +5,7 @@
 // colours are the means of small boxes, held to a tolerance.
 #include <Vorn/Image.h>
 
+#include <VornTest/Shell.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,13 +17,11 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#endif
 
 namespace {
 
 namespace fs = std::filesystem;
+using VornTest::Shell;
 
 std::vector<std::string> BackEnds()
 {
@@ -244,23 +243,6 @@ const std::vector<Case>& Cases()
 std::string ExamplePath(const std::string& example)
 {
     return std::string(VORN_EXAMPLES_BIN) + "/example_" + example + VORN_EXE_SUFFIX;
-}
-
-// The command's exit code (-1 when it could not run), and its output.
-int Shell(const std::string& command, std::string& out)
-{
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return -1;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, p))
-        out += buffer;
-    const int status = pclose(p);
-#if defined(_WIN32)
-    return status;
-#else
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
 }
 
 struct Run {
