@@ -106,7 +106,7 @@ int main(int argc, char** argv)
 
     bool ok = checker && floor;
     const auto start = std::chrono::steady_clock::now();
-    for (int frame = 0; ok && (!screenshot || frame < 3); ++frame) {
+    for (int frame = 0; ok && (!screenshot || frame < Example::kScreenshotFrames); ++frame) {
         const std::chrono::duration<float> t = std::chrono::steady_clock::now() - start;
         r.BeginDraw();
         DrawScene(r, floor, checker, options.backEnd, screenshot ? 0.0f : t.count());

@@ -23,10 +23,6 @@ namespace {
 // Every back-end the engine has, whether this build has it or not.
 const char* const kAllBackEnds[] = {"OpenGL", "Direct3D9", "Direct3D8"};
 
-// Shapes need a frame before they show on Direct3D, and a frame or two lets
-// the window settle on screen before it is read.
-constexpr int kScreenshotFrames = 3;
-
 void PrintUsage(const char* program)
 {
     std::fprintf(stderr, "usage: %s [--backend OpenGL|Direct3D9|Direct3D8] [--screenshot FILE]\n",

@@ -23,6 +23,9 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 // Every example clears to this colour (red, green, blue, 0 to 255).
 constexpr int kBackground[3] = {40, 48, 64};
+// Frames a screenshot run draws: shapes need a frame before they show on
+// Direct3D, and a frame or two lets the window settle before it is read.
+constexpr int kScreenshotFrames = 3;
 
 // An example's own code. Setup and Teardown run once around the frames; Draw
 // runs between BeginDraw and EndDraw, and sets the camera itself.
