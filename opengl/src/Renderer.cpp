@@ -1,12 +1,30 @@
 // The OpenGL renderer: context, frame, transforms and forwarding.
 #include <Vorn/OpenGL/Renderer.h>
 
+#include <VornReports/Reports.h>
 #include <VornWin32/win32.h>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <cstring>
+
+namespace {
+
+// Before Create and after Delete no context is current, so there is nothing
+// to create in: the box names that cause, not a missing extension or a
+// failed load. The managers work on the current context, whichever renderer
+// made it.
+bool HasContext(const char* operation)
+{
+    if (wglGetCurrentContext())
+        return true;
+    MessageBoxA(nullptr, Vorn::Reports::NoContext("contexte GL", operation).c_str(), "Erreur GL",
+                MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+} // namespace
 
 OpenGL::OpenGL() = default;
 OpenGL::OpenGL(const OpenGL& other) = default;
@@ -164,6 +182,8 @@ void OpenGL::Delete()
 // Vertex buffers: the one process-wide manager, fetched on every call.
 void* OpenGL::CreateVertexBuffer(void* data, int count, int size, unsigned long format, int dynamic)
 {
+    if (!HasContext("CreateVertexBuffer"))
+        return nullptr;
     return VertexBufferGL::getVertexBufferGL()->Create(data, count, size, format, dynamic);
 }
 void OpenGL::UpdateVertexBuffer(void* buffer, void* data, int count, int size)
@@ -189,13 +209,18 @@ void OpenGL::DeleteVertexBuffer(void* buffer)
 
 void* OpenGL::CreateIndexBuffer(unsigned int* indices, int count)
 {
+    if (!HasContext("CreateIndexBuffer"))
+        return nullptr;
     return indexBuffers.Create(indices, count);
 }
 void OpenGL::BindIndexBuffer(void* buffer) { indexBuffers.Bind(buffer); }
 void OpenGL::UnBindIndexBuffer() { indexBuffers.UnBind(); }
 void OpenGL::DeleteIndexBuffer(void* buffer) { indexBuffers.Delete(buffer); }
 
-void* OpenGL::CreateTexture(char* fileName) { return textures.Create(fileName); }
+void* OpenGL::CreateTexture(char* fileName)
+{
+    return HasContext("CreateTexture") ? textures.Create(fileName) : nullptr;
+}
 void OpenGL::BindTexture(void* texture, int stage) { textures.Bind(texture, stage); }
 void OpenGL::ParamTex(int parameter, int value) { textures.ParamTex(parameter, value); }
 void OpenGL::TextureStageState(unsigned long parameter, unsigned long value)
@@ -207,15 +232,26 @@ void OpenGL::DeleteTexture(void* texture) { textures.Delete(texture); }
 
 void OpenGL::CreateText(char* fontFile, int glyphCount, int firstChar)
 {
-    text.CreateText(fontFile, glyphCount, firstChar);
+    if (HasContext("CreateText"))
+        text.CreateText(fontFile, glyphCount, firstChar);
 }
 void OpenGL::Write(const char* string, float x, float y) { text.Write(string, x, y, hWnd); }
 void OpenGL::DeleteText() { text.Release(); }
 
-void OpenGL::ShaderCreateContext() { shaders.CreateContext(); }
+void OpenGL::ShaderCreateContext()
+{
+    if (HasContext("ShaderCreateContext"))
+        shaders.CreateContext();
+}
 void OpenGL::ShaderDeleteContext() { shaders.DeleteContext(); }
-void* OpenGL::ShaderCreateVSFromFile(char* fileName) { return shaders.CreateVSFromFile(fileName); }
-void* OpenGL::ShaderCreatePSFromFile(char* fileName) { return shaders.CreatePSFromFile(fileName); }
+void* OpenGL::ShaderCreateVSFromFile(char* fileName)
+{
+    return HasContext("ShaderCreateVSFromFile") ? shaders.CreateVSFromFile(fileName) : nullptr;
+}
+void* OpenGL::ShaderCreatePSFromFile(char* fileName)
+{
+    return HasContext("ShaderCreatePSFromFile") ? shaders.CreatePSFromFile(fileName) : nullptr;
+}
 void OpenGL::ShaderLoadProgram(void* program) { shaders.LoadProgram(program); }
 void* OpenGL::ShaderCreateParam(void* program, char* name) { return shaders.CreateParam(program, name); }
 void OpenGL::ShaderDeleteParam(void* parameter) { shaders.DeleteParam(parameter); }

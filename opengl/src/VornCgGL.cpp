@@ -3,6 +3,7 @@
 #include <VornWin32/win32.h>
 
 #include <Cg/cgGL.h>
+#include <VornReports/Reports.h>
 
 namespace {
 
@@ -47,12 +48,20 @@ void* VornCgGL::CreateFromFile(char* fileName, CGprofile profile, bool& usable)
         usable = false;
         return nullptr;
     }
-    // A program that does not compile still gets a counted handle (holding
-    // Cg's null program); cgGetLastListing tells why.
-    CGprogram* cell = new CGprogram(
-        cgCreateProgramFromFile(context, CG_SOURCE, fileName, profile, nullptr, nullptr));
+    // A program that does not compile gets no handle: null is what the
+    // caller can see, and the box says why (the full listing is on stderr).
+    const CGprogram program =
+        cgCreateProgramFromFile(context, CG_SOURCE, fileName, profile, nullptr, nullptr);
+    if (!program) {
+        const char* operation = profile == vertexProfile ? "ShaderCreateVSFromFile"
+                                                         : "ShaderCreatePSFromFile";
+        const std::string text = Vorn::Reports::CgCompileFailure(
+            fileName, context ? cgGetLastListing(context) : nullptr, operation);
+        MessageBoxA(nullptr, text.c_str(), "CG GL", MB_OK | MB_ICONWARNING);
+        return nullptr;
+    }
     ++programCount;
-    return cell;
+    return new CGprogram(program);
 }
 
 void* VornCgGL::CreateVSFromFile(char* fileName)

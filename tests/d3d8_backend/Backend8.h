@@ -33,6 +33,8 @@ struct Backend : SharedReads {
     using Material = D3DMATERIAL8;
 
     static constexpr const char* kErrorTitle = "Erreur DX8";
+    static constexpr const char* kCgTitle = "CG D3D8";
+    static constexpr const char* kNoContext = "Pas de device";
     static constexpr const char* kCreateSwitch = "Direct3DCreate8";
     static constexpr const char* kDeviceSwitch = "IDirect3D8::CreateDevice";
     static constexpr bool kReadsPresentation = VornTest::kStandIns;

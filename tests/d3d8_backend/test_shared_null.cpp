@@ -3,3 +3,4 @@
 
 #define BACKEND_SUITE(name) Direct3D8##name
 #include "NullCases.inc"
+#include "FailureCases.inc"

@@ -32,6 +32,8 @@ struct Backend : SharedReads {
     using Material = D3DMATERIAL9;
 
     static constexpr const char* kErrorTitle = "Erreur DX9";
+    static constexpr const char* kCgTitle = "CG D3D9";
+    static constexpr const char* kNoContext = "Pas de device";
     static constexpr const char* kCreateSwitch = "Direct3DCreate9";
     static constexpr const char* kDeviceSwitch = "IDirect3D9::CreateDevice";
     static constexpr bool kReadsPresentation = true;

@@ -321,19 +321,20 @@ void main(float4 position : POSITION, uniform float4 tint, uniform float3 rgb, u
     Destroy({vs});
 }
 
-TEST_F(CgOnOpenGL, SyntaxErrorGivesACountedHandleAndAReadableListing)
+// A program that does not compile is no program: null, nothing counted, and
+// the listing still says where it went wrong.
+TEST_F(CgOnOpenGL, SyntaxErrorGivesNullAndAReadableListing)
 {
     void* vs = Vertex("broken.cg", "float4 main(float4 p : POSITION) : POSITION\n{\n  return p +;\n}\n");
-    ASSERT_NE(vs, nullptr);
-    EXPECT_EQ(*static_cast<CGprogram*>(vs), nullptr);
-    EXPECT_EQ(gl.shaders.programCount, 1);
+    EXPECT_EQ(vs, nullptr);
+    EXPECT_EQ(gl.shaders.programCount, 0);
     const char* listing = cgGetLastListing(gl.shaders.context);
     ASSERT_NE(listing, nullptr);
     EXPECT_NE(std::string(listing).find("broken.cg(3)"), std::string::npos) << listing;
-    gl.ShaderBindVS(vs); // Cg's own error handling; no crash
+    EXPECT_EQ(Vorn::Platform::MessageBoxLog().size(), 1u);
+    gl.ShaderBindVS(vs);
     gl.ShaderUnBindVS();
-    Destroy({vs});
-    EXPECT_EQ(gl.shaders.programCount, 0);
+    Vorn::Platform::ClearMessageBoxLog();
 }
 
 TEST(VornCgGLLeaks, MessagesAtDestruction)

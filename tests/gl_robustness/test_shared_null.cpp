@@ -9,6 +9,9 @@
 struct Backend {
     using Renderer = OpenGL;
     using Counts = VornTest::HandleCounts;
+    static constexpr const char* kErrorTitle = "Erreur GL";
+    static constexpr const char* kCgTitle = "CG GL";
+    static constexpr const char* kNoContext = "Pas de contexte GL";
     static Counts CountsOf(OpenGL& gl)
     {
         return {VertexBufferGL::getVertexBufferGL()->liveCount, gl.indexBuffers.liveCount,
@@ -24,3 +27,4 @@ struct Backend {
 
 #define BACKEND_SUITE(name) OpenGL##name
 #include "NullCases.inc"
+#include "FailureCases.inc"
