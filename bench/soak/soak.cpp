@@ -272,7 +272,7 @@ private:
         char mvp[] = "ModelViewProj", it[] = "ModelViewIT", light[] = "lightDir",
              base[] = "baseColor";
         void* parameters[4] = {renderer.ShaderCreateParam(vs, mvp), renderer.ShaderCreateParam(vs, it),
-                               renderer.ShaderCreateParam(ps, light),
+                               renderer.ShaderCreateParam(vs, light),
                                renderer.ShaderCreateParam(ps, base)};
         const float direction[3] = {0.3f, 1.0f, 0.5f};
         const float colour[4] = {0.6f, 0.3f, 0.9f, 1.0f};

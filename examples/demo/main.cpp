@@ -1,4 +1,10 @@
-// Renders the demo scene with every back-end and saves one screenshot each.
+// Renders the demo scene with every back-end, checks each piece of it and,
+// when asked, saves one screenshot per back-end.
+//
+//   vorn_demo [--out DIR] [--data DIR] [--frames N] [--backend NAME]
+//
+// Exits 0 when every piece of every back-end worked, 1 when one failed (its
+// back-end and name are printed), 2 for a command line it cannot follow.
 #include "Demo.h"
 
 #include <Vorn/OpenGL.h>
@@ -12,19 +18,98 @@ std::unique_ptr<Vorn::Engine3D> MakeDirect3D8();
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace Demo {
+
 std::vector<Piece>& Pieces()
 {
     static std::vector<Piece> pieces;
     return pieces;
 }
+
+Rgb Mean(const Shot& shot, int x0, int y0, int x1, int y1)
+{
+    Rgb sum{0, 0, 0};
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(shot.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(shot.width, x1); ++x, ++n) {
+            const uint8_t* p = &shot.rgba[4 * (size_t(y) * shot.width + x)];
+            sum.r += p[0];
+            sum.g += p[1];
+            sum.b += p[2];
+        }
+    return n ? Rgb{sum.r / n, sum.g / n, sum.b / n} : sum;
+}
+
+int Drawn(const Shot& shot, int x0, int y0, int x1, int y1, int distance)
+{
+    int drawn = 0;
+    for (int y = std::max(0, y0); y < std::min(shot.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(shot.width, x1); ++x) {
+            const uint8_t* p = &shot.rgba[4 * (size_t(y) * shot.width + x)];
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(p[c]) - kBackground[c]) > distance) {
+                    ++drawn;
+                    break;
+                }
+        }
+    return drawn;
+}
+
+bool ToWindow(Vorn::Engine3D& renderer, const float point[3], float& x, float& y)
+{
+    float view[16], projection[16];
+    renderer.GetMatrix(view, Vorn::MATRIX_MODELVIEW);
+    renderer.GetMatrix(projection, Vorn::MATRIX_PROJECTION);
+    float eye[4], clip[4];
+    for (int r = 0; r < 4; ++r)
+        eye[r] = view[4 * r] * point[0] + view[4 * r + 1] * point[1] + view[4 * r + 2] * point[2] +
+                 view[4 * r + 3];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = projection[4 * r] * eye[0] + projection[4 * r + 1] * eye[1] +
+                  projection[4 * r + 2] * eye[2] + projection[4 * r + 3] * eye[3];
+    if (clip[3] <= 0)
+        return false;
+    x = (clip[0] / clip[3] + 1) / 2 * renderer.GetSizeX();
+    y = (1 - clip[1] / clip[3]) / 2 * renderer.GetSizeY();
+    return true;
+}
+
+void ExpectDrawn(Context& context, int x0, int y0, int x1, int y1, double share)
+{
+    context.marks.push_back({context.piece, x0, y0, x1, y1, share});
+}
+
+void ExpectDrawn(Vorn::Engine3D& renderer, Context& context, int half, double share)
+{
+    const float origin[3] = {0, 0, 0};
+    float x = 0, y = 0;
+    if (!ToWindow(renderer, origin, x, y)) {
+        context.Fail("drew behind the camera");
+        return;
+    }
+    const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+    ExpectDrawn(context, cx - half, cy - half, cx + half + 1, cy + half + 1, share);
+}
+
+double Luminance(const Rgb& c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+std::string Text(const Rgb& c)
+{
+    std::ostringstream out;
+    out.precision(0);
+    out << std::fixed << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+    return out.str();
+}
+
 } // namespace Demo
 
 namespace {
@@ -34,84 +119,143 @@ struct BackEnd {
     std::function<std::unique_ptr<Vorn::Engine3D>()> make;
 };
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+struct Options {
+    std::string outDir; // empty: no pictures
+    std::string dataDir = VORN_DEMO_DATA;
+    std::string backEnd; // empty: every one
+    int frames = 3;
+};
 
-bool renderWith(const BackEnd& backEnd, const std::string& outDir, const std::string& dataDir,
-                int frames)
+// Draws the scene on one back-end; false when a piece failed.
+bool renderWith(const BackEnd& backEnd, const Options& options)
 {
-    HWND window = Vorn::Platform::CreateAppWindow(backEnd.name, kWidth, kHeight);
+    HWND window = Vorn::Platform::CreateAppWindow(backEnd.name, Demo::kWidth, Demo::kHeight);
     if (!window) {
         std::fprintf(stderr, "demo: cannot open a window (is DISPLAY set?)\n");
         return false;
     }
-    std::unique_ptr<Vorn::Engine3D> renderer = backEnd.make();
-    renderer->SetBackGroundRBG(40, 48, 64);
-    renderer->SetProjection(60.0f, 0.1f, 200.0f);
-    if (renderer->Create(window, kWidth, kHeight, 0, 32) != 0) {
-        std::fprintf(stderr, "demo: %s could not create its context\n", backEnd.name);
-        Vorn::Platform::DestroyAppWindow(window);
-        return false;
-    }
+    Demo::Context context{options.dataDir, backEnd.name, {}, "renderer", {}, {}};
+    // Every box the engine shows fails the piece that was running: a box is
+    // how the engine says something did not work. Taken here, none blocks.
+    Vorn::Platform::SetMessageBoxHandler([&context](const Vorn::Platform::MessageBoxRecord& box) {
+        context.Fail("message box \"" + box.title + ": " + box.text + "\"");
+    });
 
-    Demo::Context context{dataDir, backEnd.name, {}};
+    std::unique_ptr<Vorn::Engine3D> renderer = backEnd.make();
+    renderer->SetBackGroundRBG(Demo::kBackground[0], Demo::kBackground[1], Demo::kBackground[2]);
+    renderer->SetProjection(60.0f, 0.1f, 200.0f);
+    const bool created = renderer->Create(window, Demo::kWidth, Demo::kHeight, 0, 32) == 0;
+    if (!created)
+        context.Fail("Create failed");
+
     auto pieces = Demo::Pieces();
     std::stable_sort(pieces.begin(), pieces.end(),
                      [](const Demo::Piece& a, const Demo::Piece& b) { return a.order < b.order; });
-    for (const auto& piece : pieces)
-        if (piece.setup)
-            piece.setup(*renderer, context);
-
-    float camera[9] = {0.0f, 2.0f, 9.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
-    for (int frame = 0; frame < frames; ++frame) {
-        renderer->BeginDraw();
-        renderer->View(camera);
-        for (const auto& piece : pieces)
-            if (piece.draw)
-                piece.draw(*renderer, context, frame);
-        renderer->EndDraw();
-        Vorn::Platform::PumpEvents();
+    Demo::Shot shot;
+    if (created) {
+        for (const auto& piece : pieces) {
+            context.piece = piece.name;
+            if (piece.setup)
+                piece.setup(*renderer, context);
+        }
+        float camera[9] = {0.0f, 2.0f, 9.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+        for (int frame = 0; frame < options.frames; ++frame) {
+            context.marks.clear();
+            renderer->BeginDraw();
+            renderer->View(camera);
+            for (const auto& piece : pieces) {
+                context.piece = piece.name;
+                if (piece.draw)
+                    piece.draw(*renderer, context, frame);
+            }
+            context.piece = "renderer";
+            renderer->EndDraw();
+            Vorn::Platform::PumpEvents();
+        }
+        if (!Vorn::Platform::CaptureWindow(window, shot.rgba, &shot.width, &shot.height))
+            context.Fail("the window could not be captured");
+        for (const Demo::Mark& mark : context.marks) {
+            context.piece = mark.piece;
+            const int pixels = (mark.x1 - mark.x0) * (mark.y1 - mark.y0);
+            const int drawn = Demo::Drawn(shot, mark.x0, mark.y0, mark.x1, mark.y1);
+            if (drawn < mark.share * pixels)
+                context.Fail("only " + std::to_string(drawn) + " of the " + std::to_string(pixels) +
+                             " pixels from (" + std::to_string(mark.x0) + ", " + std::to_string(mark.y0) +
+                             ") to (" + std::to_string(mark.x1) + ", " + std::to_string(mark.y1) +
+                             ") were drawn");
+        }
+        // The checks know the picture of the third frame.
+        for (const auto& piece : pieces) {
+            context.piece = piece.name;
+            if (piece.check && !shot.rgba.empty() && options.frames == 3)
+                piece.check(shot, context);
+        }
+        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+            context.piece = it->name;
+            if (it->teardown)
+                it->teardown(*renderer, context);
+        }
     }
-
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    std::string file = outDir + "/demo-" + backEnd.name + ".png";
-    bool saved = Vorn::Platform::CaptureWindow(window, rgba, &w, &h) &&
-                 Vorn::Platform::SavePNG(file.c_str(), rgba.data(), w, h);
-
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
-        if (it->teardown)
-            it->teardown(*renderer, context);
+    context.piece = "renderer";
     renderer->Delete();
-    renderer.reset();
+    renderer.reset(); // a handle a piece forgot shows its box here
     Vorn::Platform::DestroyAppWindow(window);
+    Vorn::Platform::SetMessageBoxHandler(nullptr);
 
     for (const auto& line : context.report)
         std::printf("%s: %s\n", backEnd.name, line.c_str());
-    if (saved)
-        std::printf("%s: screenshot written to %s\n", backEnd.name, file.c_str());
-    else
-        std::fprintf(stderr, "%s: could not save %s\n", backEnd.name, file.c_str());
-    return saved;
+    if (!options.outDir.empty() && !shot.rgba.empty()) {
+        const std::string file = options.outDir + "/demo-" + backEnd.name + ".png";
+        if (Vorn::Platform::SavePNG(file.c_str(), shot.rgba.data(), shot.width, shot.height))
+            std::printf("%s: screenshot written to %s\n", backEnd.name, file.c_str());
+        else
+            context.failures.push_back("screenshot: could not write " + file);
+    }
+    for (const auto& failure : context.failures)
+        std::fprintf(stderr, "%s: FAILED %s\n", backEnd.name, failure.c_str());
+    std::fflush(stdout);
+    return context.failures.empty();
+}
+
+void PrintUsage(FILE* to)
+{
+    std::fprintf(to,
+                 "usage: vorn_demo [--out DIR] [--data DIR] [--frames N] [--backend NAME]\n"
+                 "  Draws the demo scene with every back-end of this build (or the one\n"
+                 "  named) and checks each piece of it; exits 1 when a piece failed.\n"
+                 "  --out DIR      writes DIR/demo-<back-end>.png\n"
+                 "  --data DIR     the demo's data files (default %s)\n"
+                 "  --frames N     frames to draw (the pictures are checked at 3, the default)\n"
+                 "  --backend NAME OpenGL, Direct3D9 or Direct3D8\n",
+                 VORN_DEMO_DATA);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string outDir = "out";
-    std::string dataDir = VORN_DEMO_DATA;
-    int frames = 3;
+    Options options;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--out") && hasValue)
-            outDir = argv[++i];
-        else if (!std::strcmp(argv[i], "--data") && hasValue)
-            dataDir = argv[++i];
-        else if (!std::strcmp(argv[i], "--frames") && hasValue)
-            frames = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            PrintUsage(stdout);
+            return 0;
+        } else if (!std::strcmp(argv[i], "--out") && hasValue) {
+            options.outDir = argv[++i];
+        } else if (!std::strcmp(argv[i], "--data") && hasValue) {
+            options.dataDir = argv[++i];
+        } else if (!std::strcmp(argv[i], "--frames") && hasValue) {
+            options.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--backend") && hasValue) {
+            options.backEnd = argv[++i];
+        } else {
+            std::fprintf(stderr, "vorn_demo: cannot follow \"%s\"\n", argv[i]);
+            PrintUsage(stderr);
+            return 2;
+        }
     }
-    std::filesystem::create_directories(outDir);
+    if (!options.outDir.empty())
+        std::filesystem::create_directories(options.outDir);
 
     const BackEnd backEnds[] = {
         {"OpenGL", [] { return std::unique_ptr<Vorn::Engine3D>(new OpenGL); }},
@@ -122,8 +266,17 @@ int main(int argc, char** argv)
         {"Direct3D8", [] { return MakeDirect3D8(); }},
 #endif
     };
-    bool ok = true;
-    for (const auto& backEnd : backEnds)
-        ok = renderWith(backEnd, outDir, dataDir, frames) && ok;
+    bool ok = true, found = options.backEnd.empty();
+    for (const auto& backEnd : backEnds) {
+        if (!options.backEnd.empty() && options.backEnd != backEnd.name)
+            continue;
+        found = true;
+        ok = renderWith(backEnd, options) && ok;
+    }
+    if (!found) {
+        std::fprintf(stderr, "vorn_demo: this build has no back-end called \"%s\"\n",
+                     options.backEnd.c_str());
+        return 2;
+    }
     return ok ? 0 : 1;
 }

@@ -76,16 +76,20 @@ void Setup(Vorn::Engine3D& renderer, Demo::Context& context)
     auto bar = Bar(renderer, 0);
     overlay = renderer.CreateVertexBuffer(bar.data(), 4, sizeof(OverlayVertex), kOverlayFormat, 1);
 
+    context.Need(sheet, "the sheet's vertex buffer");
+    context.Need(sheetIndices, "the sheet's index buffer");
+    context.Need(overlay, "the bar's dynamic vertex buffer");
     context.report.push_back(
         "buffers: sheet of " + std::to_string(vertices.size()) + " vertices and " +
         std::to_string(sheetTriangles) + " indexed triangles" + (sheet && sheetIndices ? "" : " (not created)") +
         ", overlay bar in a dynamic buffer" + (overlay ? "" : " (not created)"));
 }
 
-void Draw(Vorn::Engine3D& renderer, Demo::Context&, int frame)
+void Draw(Vorn::Engine3D& renderer, Demo::Context& context, int frame)
 {
     renderer.PushMatrix();
     renderer.Translatef(3.4f, 1.8f, 0.0f);
+    Demo::ExpectDrawn(renderer, context);
     renderer.Rotatef(-0.35f + 0.04f * frame, 0.0f, 1.0f, 0.0f);
     renderer.StreamSource(sheet, sizeof(SheetVertex), kSheetFormat);
     renderer.BindIndexBuffer(sheetIndices);
@@ -97,6 +101,7 @@ void Draw(Vorn::Engine3D& renderer, Demo::Context&, int frame)
     renderer.UpdateVertexBuffer(overlay, bar.data(), 4, sizeof(OverlayVertex));
     renderer.StreamSource(overlay, sizeof(OverlayVertex), kOverlayFormat);
     renderer.DrawVertexBuffer(2, 4);
+    Demo::ExpectDrawn(context, 300, 455, 340, 466, 0.9);
 }
 
 void Teardown(Vorn::Engine3D& renderer, Demo::Context&)
@@ -107,6 +112,6 @@ void Teardown(Vorn::Engine3D& renderer, Demo::Context&)
     sheet = sheetIndices = overlay = nullptr;
 }
 
-Demo::Register piece({"buffers", 50, Setup, Draw, Teardown});
+Demo::Register piece({"buffers", 50, Setup, Draw, Teardown, nullptr});
 
 } // namespace

@@ -62,11 +62,13 @@ void Draw(Vorn::Engine3D& renderer, Demo::Context&, int)
 void Teardown(Vorn::Engine3D&, Demo::Context& context)
 {
     const int total = kColumns * kRows;
+    if (drawnLastFrame == 0 || drawnLastFrame == total)
+        context.Fail("the frustum kept " + std::to_string(drawnLastFrame) + " of " + std::to_string(total));
     context.report.push_back("culling: " + std::to_string(drawnLastFrame) + " of " +
                              std::to_string(total) + " objects drawn, " +
                              std::to_string(total - drawnLastFrame) + " outside the frustum");
 }
 
-Demo::Register piece({"culling", 40, nullptr, Draw, Teardown});
+Demo::Register piece({"culling", 40, nullptr, Draw, Teardown, nullptr});
 
 } // namespace

@@ -55,33 +55,12 @@ void CubeGeometry(uint32_t white, std::vector<Vertex>& vertices, std::vector<uns
     }
 }
 
-// Window pixels (from the top left) of a world point, through the current
-// view; false behind the camera.
-bool ToWindow(Vorn::Engine3D& renderer, const float point[3], float& x, float& y)
-{
-    float view[16], projection[16];
-    renderer.GetMatrix(view, Vorn::MATRIX_MODELVIEW);
-    renderer.GetMatrix(projection, Vorn::MATRIX_PROJECTION);
-    float eye[4], clip[4];
-    for (int r = 0; r < 4; ++r)
-        eye[r] = view[4 * r] * point[0] + view[4 * r + 1] * point[1] + view[4 * r + 2] * point[2] +
-                 view[4 * r + 3];
-    for (int r = 0; r < 4; ++r)
-        clip[r] = projection[4 * r] * eye[0] + projection[4 * r + 1] * eye[1] +
-                  projection[4 * r + 2] * eye[2] + projection[4 * r + 3] * eye[3];
-    if (clip[3] <= 0)
-        return false;
-    x = (clip[0] / clip[3] + 1) / 2 * renderer.GetSizeX();
-    y = (1 - clip[1] / clip[3]) / 2 * renderer.GetSizeY();
-    return true;
-}
-
 // A label beside a world point: ending there (left of it) or starting there.
 // The font's cells are about 8 pixels wide and 18 high.
 void Label(Vorn::Engine3D& renderer, const std::string& text, const float at[3], bool leftOfIt)
 {
     float x = 0, y = 0;
-    if (!ToWindow(renderer, at, x, y))
+    if (!Demo::ToWindow(renderer, at, x, y))
         return;
     if (leftOfIt)
         x -= 8.2f * static_cast<float>(text.size());
@@ -115,15 +94,21 @@ void Setup(Vorn::Engine3D& renderer, Demo::Context& context)
                               {1, 1, 0, white, 1, 0}, {1, -1, 0, white, 1, 1}};
     quad = renderer.CreateVertexBuffer(const_cast<Vertex*>(corners), 4, sizeof(Vertex), kFormat, 0);
 
+    context.Need(tiles, "the texture tiles.jpg");
+    context.Need(glow, "the texture glow.png");
+    context.Need(cube, "the cube's vertex buffer");
+    context.Need(cubeIndices, "the cube's index buffer");
+    context.Need(quad, "the star's vertex buffer");
     context.report.push_back(std::string("images: tiles.jpg on a cube") +
                              (tiles ? "" : " (not loaded)") + ", glow.png blended by its alpha" +
                              (glow ? "" : " (not loaded)"));
 }
 
-void Draw(Vorn::Engine3D& renderer, Demo::Context&, int frame)
+void Draw(Vorn::Engine3D& renderer, Demo::Context& context, int frame)
 {
     renderer.PushMatrix();
     renderer.Translatef(kCubeAt[0], kCubeAt[1], kCubeAt[2]);
+    Demo::ExpectDrawn(renderer, context);
     renderer.Rotatef(0.5f + 0.05f * frame, 0.0f, 1.0f, 0.0f);
     renderer.Rotatef(0.45f, 1.0f, 0.0f, 0.0f);
     renderer.Scalef(1.3f, 1.3f, 1.3f);
@@ -140,6 +125,7 @@ void Draw(Vorn::Engine3D& renderer, Demo::Context&, int frame)
     // so it hides nothing drawn later behind it.
     renderer.PushMatrix();
     renderer.Translatef(kGlowAt[0], kGlowAt[1], kGlowAt[2]);
+    Demo::ExpectDrawn(renderer, context, 2);
     renderer.Scalef(1.1f, 1.1f, 1.1f);
     renderer.Enable(Vorn::STATE_BLEND);
     renderer.BlendingFunc(Vorn::BLEND_SRC_ALPHA, Vorn::BLEND_INV_SRC_ALPHA);
@@ -168,6 +154,6 @@ void Teardown(Vorn::Engine3D& renderer, Demo::Context&)
     tiles = glow = cube = cubeIndices = quad = nullptr;
 }
 
-Demo::Register piece({"images", 60, Setup, Draw, Teardown});
+Demo::Register piece({"images", 60, Setup, Draw, Teardown, nullptr});
 
 } // namespace

@@ -9,7 +9,7 @@ void Setup(Vorn::Engine3D&, Demo::Context& context)
     context.report.push_back("shapes: teapot and torus under light 0, linear fog from 6 to 22");
 }
 
-void Draw(Vorn::Engine3D& renderer, Demo::Context&, int frame)
+void Draw(Vorn::Engine3D& renderer, Demo::Context& context, int frame)
 {
     // The fog takes the background colour so far things fade into it.
     float fog[4] = {renderer.backGroundR / 255.0f, renderer.backGroundG / 255.0f,
@@ -38,6 +38,7 @@ void Draw(Vorn::Engine3D& renderer, Demo::Context&, int frame)
     renderer.Materiel(copper.Set());
     renderer.PushMatrix();
     renderer.Translatef(-3.4f, 1.9f, 0.0f);
+    Demo::ExpectDrawn(renderer, context);
     renderer.Rotatef(0.4f + 0.05f * frame, 0.0f, 1.0f, 0.0f);
     renderer.Teapot(0.8f);
     renderer.PopMatrix();
@@ -60,6 +61,6 @@ void Draw(Vorn::Engine3D& renderer, Demo::Context&, int frame)
     renderer.Disable(Vorn::STATE_FOG);
 }
 
-Demo::Register piece({"shapes", 30, Setup, Draw, nullptr});
+Demo::Register piece({"shapes", 30, Setup, Draw, nullptr, nullptr});
 
 } // namespace

@@ -33,6 +33,8 @@ void Draw(Vorn::Engine3D& renderer, Demo::Context& context, int frame)
     renderer.Enable(Vorn::STATE_BLEND);
     renderer.BlendingFunc(Vorn::BLEND_SRC_ALPHA, Vorn::BLEND_INV_SRC_ALPHA);
     renderer.Write(title.c_str(), 12, 10);
+    // "Vorn - " alone: some of its cells' pixels are ink.
+    Demo::ExpectDrawn(context, 12, 10, 12 + 7 * 8, 26, 0.1);
     renderer.Write(figures.c_str(), 12, 30);
     renderer.Disable(Vorn::STATE_BLEND);
     renderer.CullingMode(Vorn::CULL_CW);
@@ -44,6 +46,6 @@ void Teardown(Vorn::Engine3D& renderer, Demo::Context&)
     renderer.DeleteText();
 }
 
-Demo::Register piece({"text", 1000, Setup, Draw, Teardown});
+Demo::Register piece({"text", 1000, Setup, Draw, Teardown, nullptr});
 
 } // namespace

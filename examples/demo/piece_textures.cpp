@@ -63,6 +63,12 @@ void Setup(Vorn::Engine3D& renderer, Demo::Context& context)
     pixels = Load(renderer, context, "pixels.ppm");
     panel = Quad(renderer, false);
     panelTop = Quad(renderer, true);
+    context.Need(bricks, "the texture bricks.tga");
+    context.Need(light, "the texture light.bmp");
+    context.Need(rings, "the texture rings.dds");
+    context.Need(pixels, "the texture pixels.ppm");
+    context.Need(panel, "a panel's vertex buffer");
+    context.Need(panelTop, "a panel's vertex buffer");
     auto loaded = [](void* t) { return t ? "" : " (not loaded)"; };
     context.report.push_back(std::string("textures: bricks.tga") + loaded(bricks) +
                              " trilinear, times light.bmp" + loaded(light) +
@@ -70,10 +76,11 @@ void Setup(Vorn::Engine3D& renderer, Demo::Context& context)
                              " DXT1 with 7 levels, pixels.ppm" + loaded(pixels) + " nearest");
 }
 
-void Panel(Vorn::Engine3D& renderer, float x, float tilt, void* buffer, int frame)
+void Panel(Vorn::Engine3D& renderer, Demo::Context& context, float x, float tilt, void* buffer, int frame)
 {
     renderer.PushMatrix();
     renderer.Translatef(x, kRowY, 0.5f);
+    Demo::ExpectDrawn(renderer, context);
     renderer.Rotatef(tilt, 1.0f, 0.0f, 0.0f);
     renderer.Rotatef(0.02f * frame, 0.0f, 1.0f, 0.0f);
     renderer.StreamSource(buffer, sizeof(Vertex), kFormat);
@@ -81,7 +88,7 @@ void Panel(Vorn::Engine3D& renderer, float x, float tilt, void* buffer, int fram
     renderer.PopMatrix();
 }
 
-void Single(Vorn::Engine3D& renderer, void* texture, int filter, float x, float tilt, void* buffer,
+void Single(Vorn::Engine3D& renderer, Demo::Context& context, void* texture, int filter, float x, float tilt, void* buffer,
             int frame)
 {
     if (!texture)
@@ -90,16 +97,16 @@ void Single(Vorn::Engine3D& renderer, void* texture, int filter, float x, float 
     renderer.BindTexture(texture, 0);
     renderer.ParamTex(Vorn::TEX_MAG_FILTER, filter);
     renderer.ParamTex(Vorn::TEX_MIN_FILTER, filter);
-    Panel(renderer, x, tilt, buffer, frame);
+    Panel(renderer, context, x, tilt, buffer, frame);
     renderer.UnBindTexture();
 }
 
-void Draw(Vorn::Engine3D& renderer, Demo::Context&, int frame)
+void Draw(Vorn::Engine3D& renderer, Demo::Context& context, int frame)
 {
     renderer.Disable(Vorn::STATE_LIGHTING);
     renderer.Disable(Vorn::STATE_FOG);
 
-    Single(renderer, bricks, Vorn::TEX_LINEAR, -3.3f, 0.0f, panel, frame);
+    Single(renderer, context, bricks, Vorn::TEX_LINEAR, -3.3f, 0.0f, panel, frame);
 
     // Stage 0: the bricks as they are; stage 1: times the light map.
     if (bricks && light) {
@@ -113,13 +120,13 @@ void Draw(Vorn::Engine3D& renderer, Demo::Context&, int frame)
         renderer.TextureStageState(Vorn::STAGE_COLOR_ARG2, Vorn::STAGE_CURRENT);
         renderer.TextureStageState(Vorn::STAGE_ALPHA_OP, Vorn::STAGE_SELECT_ARG1);
         renderer.TextureStageState(Vorn::STAGE_ALPHA_ARG1, Vorn::STAGE_CURRENT);
-        Panel(renderer, -1.1f, 0.0f, panel, frame);
+        Panel(renderer, context, -1.1f, 0.0f, panel, frame);
         renderer.UnBindTexture(); // unit 1
         renderer.UnBindTexture(); // unit 0
     }
 
-    Single(renderer, rings, Vorn::TEX_LINEAR, 1.1f, -1.05f, panelTop, frame);
-    Single(renderer, pixels, Vorn::TEX_NEAREST, 3.3f, 0.0f, panelTop, frame);
+    Single(renderer, context, rings, Vorn::TEX_LINEAR, 1.1f, -1.05f, panelTop, frame);
+    Single(renderer, context, pixels, Vorn::TEX_NEAREST, 3.3f, 0.0f, panelTop, frame);
 }
 
 void Teardown(Vorn::Engine3D& renderer, Demo::Context&)
@@ -133,6 +140,6 @@ void Teardown(Vorn::Engine3D& renderer, Demo::Context&)
     panel = panelTop = nullptr;
 }
 
-Demo::Register piece({"textures", 70, Setup, Draw, Teardown});
+Demo::Register piece({"textures", 70, Setup, Draw, Teardown, nullptr});
 
 } // namespace

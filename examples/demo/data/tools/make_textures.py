@@ -6,6 +6,8 @@
   rings.dds    64 x 64 DXT1 with its 7 mipmap levels (box-filtered, then
                encoded by a small min/max block fit)
   pixels.ppm   16 x 16 P3, a little pixel-art face
+  toon_ramp.tga  64 x 4, 24-bit, uncompressed: the toon sphere's three bands
+               of light, dark to bright from left to right
 
     python3 examples/demo/data/tools/make_textures.py examples/demo/data
 """
@@ -58,6 +60,20 @@ def tga_rle(rows):
                 out += bytes([b, g, r, a])
             x += raw
     return bytes(out)
+
+
+def toon_ramp():
+    """The diffuse term, 0 on the left to 1 on the right, cut into three flat
+    grey bands (0.3, 0.65, 1) at 0.4 and 0.8. Every row is the same, so the
+    row order does not matter."""
+    width, height = 64, 4
+    row = bytearray()
+    for x in range(width):
+        d = (x + 0.5) / width
+        grey = round(255 * (1.0 if d > 0.8 else 0.65 if d > 0.4 else 0.3))
+        row += bytes([grey, grey, grey])  # blue, green, red
+    header = struct.pack('<BBBHhBHHhhBB', 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 0)
+    return header + bytes(row) * height
 
 
 def light_bmp():
@@ -187,6 +203,7 @@ def main():
         "light.bmp": light_bmp(),
         "rings.dds": rings_dds(),
         "pixels.ppm": pixels_ppm(),
+        "toon_ramp.tga": toon_ramp(),
     }
     for name, data in files.items():
         with open(os.path.join(out, name), "wb") as f:
