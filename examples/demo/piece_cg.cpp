@@ -122,6 +122,9 @@ void Draw(Vorn::Engine3D& renderer, Demo::Context&, int)
     renderer.UnBindIndexBuffer();
     renderer.ShaderUnBindVS();
     renderer.ShaderUnBindPS();
+    // On Direct3D the ramp would stay on its stage, under the fixed-function
+    // drawing that follows: take it off.
+    renderer.ShaderSetTextureParameter(toon.bands, nullptr);
     renderer.PopMatrix();
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -290,6 +291,82 @@ INSTANTIATE_TEST_SUITE_P(EveryBackEnd, Examples, testing::ValuesIn(AllRuns()),
                          [](const testing::TestParamInfo<Run>& info) {
                              return info.param.backEnd + "_" + Cases()[info.param.caseIndex].example;
                          });
+
+// ------------------------------------------------------------ the demo
+
+// Every piece of the demo where the demo draws it (camera at (0, 2, 9), 60
+// degrees, 640 x 480), with the colours it must have on every back-end.
+const std::vector<Probe>& DemoProbes()
+{
+    static const std::vector<Probe> probes = {
+        Colour("cg: the toon sphere's bright band", Around(112, 220), {178, 102, 255}),
+        Colour("cg: its middle band", Around(95, 240), {116, 66, 166}),
+        Colour("cg: its dark band", Around(75, 258), {53, 30, 76}),
+        Colour("shapes: the lit copper teapot", Around(155, 160), {195, 115, 70}, 24),
+        Colour("shapes: the torus half lost in the fog", Around(240, 120), {39, 58, 67}),
+        Colour("culling: an amber sphere on the ground", Around(320, 340), {240, 182, 52}),
+        Colour("culling: a slate cube on the ground", Around(145, 340), {90, 110, 150}),
+        Colour("buffers: the indexed sheet", Around(485, 155), {138, 156, 116}),
+        Colour("buffers: the bar rewritten every frame", Around(320, 460), {140, 127, 108}),
+        Textured("images: the JPEG cube", {300, 40, 350, 100}),
+        Colour("images: the PNG star's bright centre", Around(390, 73), {252, 246, 241}),
+        Textured("textures: the TGA bricks", {150, 270, 185, 310}),
+        Textured("textures: the bricks under the BMP light map", {250, 270, 290, 310}),
+        Colour("textures: the DDS rings", Around(372, 292), {142, 151, 150}),
+        Colour("textures: the PPM face", Around(473, 285), {250, 210, 40}),
+        Ink("text: the back-end's name at the top left", {12, 10, 120, 26}, 40),
+        Colour("the background", {560, 380, 620, 430}, kBackground),
+    };
+    return probes;
+}
+
+class Demo : public testing::TestWithParam<std::string> {};
+
+// The demo checks itself (exit 0 is its own word that every piece worked);
+// its picture must also show every piece as it should look.
+TEST_P(Demo, EveryPieceWorksAndShows)
+{
+    const std::string& backEnd = GetParam();
+    const fs::path dir = fs::temp_directory_path() / ("vorn-demo-" + backEnd + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    std::string out;
+    const int code = Shell(std::string(VORN_EXAMPLES_BIN) + "/vorn_demo" + VORN_EXE_SUFFIX + " --backend " +
+                               backEnd + " --out \"" + dir.string() + "\"",
+                           out);
+    EXPECT_EQ(code, 0) << out;
+    const Picture picture = Load(dir / ("demo-" + backEnd + ".png"));
+    fs::remove_all(dir);
+    ASSERT_EQ(picture.width, 640) << out;
+    ASSERT_EQ(picture.height, 480) << out;
+    for (const Probe& probe : DemoProbes()) {
+        const std::string seen = probe.check(picture);
+        EXPECT_TRUE(seen.empty()) << probe.promise << ": " << seen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBackEnd, Demo, testing::ValuesIn(BackEnds()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// A broken program fails the demo's piece by name, on every back-end.
+TEST_P(Demo, ABrokenProgramFailsThePieceByName)
+{
+    const std::string& backEnd = GetParam();
+    const fs::path data = fs::temp_directory_path() / ("vorn-demo-data-" + backEnd + "-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    fs::copy(VORN_DEMO_DATA, data, fs::copy_options::recursive);
+    {
+        std::ofstream broken(data / "toon_ps.cg", std::ios::trunc);
+        broken << "float4 main( : COLOR { }\n";
+    }
+    std::string out;
+    const int code = Shell(std::string(VORN_EXAMPLES_BIN) + "/vorn_demo" + VORN_EXE_SUFFIX + " --backend " +
+                               backEnd + " --data \"" + data.string() + "\"",
+                           out);
+    fs::remove_all(data);
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(out.find(backEnd + ": FAILED cg: "), std::string::npos) << out;
+    EXPECT_EQ(out.find("FAILED shapes"), std::string::npos) << out;
+}
 
 // Refused before anything is drawn: exit 2 and a line saying why, for a
 // back-end by a name there is none of, or one this build left out, and for
