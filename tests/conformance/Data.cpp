@@ -225,6 +225,59 @@ float4 main(float4 color : COLOR0,
 }
 )";
 
+// Position and texture coordinates, and no colour: what the fixed pixel
+// stages read for it is the device's default.
+const char* kUvVertexProgram = R"(// Clip position and texture coordinates only.
+struct VertexOut {
+    float4 position : POSITION;
+    float2 uv : TEXCOORD0;
+};
+
+VertexOut main(float4 position : POSITION,
+               float2 uv : TEXCOORD0,
+               uniform float4x4 ModelViewProj)
+{
+    VertexOut o;
+    o.position = mul(ModelViewProj, position);
+    o.uv = uv;
+    return o;
+}
+)";
+
+const char* kColourVertexProgram = R"(// Clip position, texture coordinates and the vertex colour.
+struct VertexOut {
+    float4 position : POSITION;
+    float4 color : COLOR0;
+    float2 uv : TEXCOORD0;
+};
+
+VertexOut main(float4 position : POSITION,
+               float4 color : COLOR0,
+               float2 uv : TEXCOORD0,
+               uniform float4x4 ModelViewProj)
+{
+    VertexOut o;
+    o.position = mul(ModelViewProj, position);
+    o.color = color;
+    o.uv = uv;
+    return o;
+}
+)";
+
+const char* kTexturePixelProgram = R"(// The texture times the colour, its green halved.
+float4 main(float4 color : COLOR0,
+            float2 uv : TEXCOORD0,
+            uniform sampler2D picture) : COLOR
+{
+    return tex2D(picture, uv) * color * float4(1, 0.5, 1, 1);
+}
+)";
+
+bool WriteText(const std::string& path, const char* text)
+{
+    return WriteFile(path, std::vector<uint8_t>(text, text + std::strlen(text)));
+}
+
 } // namespace
 
 bool MakeData(const std::string& folder, Data& data)
@@ -252,8 +305,14 @@ bool MakeData(const std::string& folder, Data& data)
     ok = WriteFont(data.font) && ok;
     data.vertexProgram = folder + "/wave_vs.cg";
     data.pixelProgram = folder + "/tint_ps.cg";
-    ok = WriteFile(data.vertexProgram, std::vector<uint8_t>(kVertexProgram, kVertexProgram + std::strlen(kVertexProgram))) && ok;
-    ok = WriteFile(data.pixelProgram, std::vector<uint8_t>(kPixelProgram, kPixelProgram + std::strlen(kPixelProgram))) && ok;
+    data.uvVertexProgram = folder + "/uv_vs.cg";
+    data.colourVertexProgram = folder + "/colour_vs.cg";
+    data.texturePixelProgram = folder + "/texture_ps.cg";
+    ok = WriteText(data.vertexProgram, kVertexProgram) && ok;
+    ok = WriteText(data.pixelProgram, kPixelProgram) && ok;
+    ok = WriteText(data.uvVertexProgram, kUvVertexProgram) && ok;
+    ok = WriteText(data.colourVertexProgram, kColourVertexProgram) && ok;
+    ok = WriteText(data.texturePixelProgram, kTexturePixelProgram) && ok;
     return ok;
 }
 

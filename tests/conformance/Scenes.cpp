@@ -757,6 +757,65 @@ void Cg(Engine3D& r, const Data& data)
     r.DeleteVertexBuffer(vb);
 }
 
+// One textured quad in a pinkish vertex colour, drawn with a vertex program
+// alone, a pixel program alone, or neither.
+void ProgramAlone(Engine3D& r, const std::string& vertexFile, const std::string& pixelFile,
+                  const Data& data)
+{
+    std::string texture = data.textures[5], vsName = vertexFile, psName = pixelFile;
+    void* picture = r.CreateTexture(&texture[0]);
+    r.ShaderCreateContext();
+    void* vs = vsName.empty() ? nullptr : r.ShaderCreateVSFromFile(&vsName[0]);
+    void* ps = psName.empty() ? nullptr : r.ShaderCreatePSFromFile(&psName[0]);
+    r.ShaderLoadProgram(vs);
+    r.ShaderLoadProgram(ps);
+    char mvp[] = "ModelViewProj", sampler[] = "picture";
+    void* mvpParam = r.ShaderCreateParam(vs, mvp);
+    void* samplerParam = r.ShaderCreateParam(ps, sampler);
+    std::vector<VT> v;
+    QuadT(v, -2.0f, -1.5f, 2.0f, 1.5f, Color(r, 1, 0.6f, 0.8f));
+    void* vb = Buffer(r, v, kColoredTextured);
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame(r);
+        r.ShaderSetStateMatrixParameter(mvpParam, Vorn::SHADER_MATRIX_MODELVIEW_PROJECTION,
+                                        Vorn::SHADER_TRANSFORM_IDENTITY);
+        r.ShaderSetTextureParameter(samplerParam, picture);
+        if (vs)
+            r.ShaderBindVS(vs);
+        if (ps)
+            r.ShaderBindPS(ps);
+        r.BindTexture(picture, 0);
+        r.ParamTex(Vorn::TEX_MAG_FILTER, Vorn::TEX_NEAREST);
+        r.ParamTex(Vorn::TEX_MIN_FILTER, Vorn::TEX_NEAREST);
+        r.StreamSource(vb, sizeof(VT), kColoredTextured);
+        r.DrawVertexBuffer(2, Vorn::PRIM_TRIANGLES);
+        r.UnBindTexture();
+        r.ShaderUnBindVS();
+        r.ShaderUnBindPS();
+        r.EndDraw();
+    }
+    r.ShaderDeleteParam(mvpParam);
+    r.ShaderDeleteParam(samplerParam);
+    r.ShaderDestroyProgram(vs);
+    r.ShaderDestroyProgram(ps);
+    r.ShaderDeleteContext();
+    r.DeleteVertexBuffer(vb);
+    r.DeleteTexture(picture);
+}
+
+void VertexProgramWithoutColour(Engine3D& r, const Data& data)
+{
+    ProgramAlone(r, data.uvVertexProgram, "", data);
+}
+void VertexProgramAlone(Engine3D& r, const Data& data)
+{
+    ProgramAlone(r, data.colourVertexProgram, "", data);
+}
+void PixelProgramAlone(Engine3D& r, const Data& data)
+{
+    ProgramAlone(r, "", data.texturePixelProgram, data);
+}
+
 void Shapes(Engine3D& r, const Data&)
 {
     for (int frame = 0; frame < 2; ++frame) {
@@ -872,6 +931,10 @@ const std::vector<Scene>& Scenes()
          "the Direct3D sprite draws with the device's culling, and its glyphs are clockwise",
          TextCulled},
         {"cg", "Cg vertex and pixel programs with parameters", V::Same, "", Cg},
+        {"vertex-program-without-colour", "vertex program without colour", V::Same, "",
+         VertexProgramWithoutColour},
+        {"vertex-program-alone", "vertex program alone", V::Same, "", VertexProgramAlone},
+        {"pixel-program-alone", "pixel program alone", V::Same, "", PixelProgramAlone},
         {"shapes", "cube, sphere, torus, teapot", V::DifferentByDesign,
          "GLUT draws each call with its sizes; the Direct3D back-ends draw nothing on a shape's "
          "first call and then their D3DX mesh of that call's sizes", Shapes},

@@ -18,6 +18,9 @@ struct Data {
     std::string textures[6]; // BMP, TGA, PPM, DDS, JPEG, PNG
     std::string font;
     std::string vertexProgram, pixelProgram;
+    // A vertex program without a colour output, one with it, and a pixel
+    // program for the fixed vertex stages.
+    std::string uvVertexProgram, colourVertexProgram, texturePixelProgram;
 };
 bool MakeData(const std::string& folder, Data& data);
 
