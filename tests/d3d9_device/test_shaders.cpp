@@ -319,6 +319,32 @@ TEST_F(ShaderTest, VertexInputsTheFvfLacksReadZeroZeroZeroOne) {
     EXPECT_EQ(At(Draw(Vs(s.End()), colour), 32, 24), 0xFF00FFu);
 }
 
+// A vertex shader that writes no colour: the fixed pixel stages read white
+// diffuse, the same at every draw, whatever the model.
+TEST_F(ShaderTest, UnwrittenDiffuseReadsWhite) {
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    for (DWORD version : {D3DVS_VERSION(1, 1), D3DVS_VERSION(2, 0), D3DVS_VERSION(3, 0)}) {
+        SCOPED_TRACE(D3DSHADER_VERSION_MAJOR(version));
+        Stream s(version);
+        s.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_INPUT, 0));
+        if (D3DSHADER_VERSION_MAJOR(version) >= 3) {
+            s.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_OUTPUT, 0));
+            s.Op(D3DSIO_MOV, {Dst(D3DSPR_OUTPUT, 0), Src(D3DSPR_INPUT, 0)});
+        } else {
+            s.Op(D3DSIO_MOV, {Dst(D3DSPR_RASTOUT, D3DSRO_POSITION), Src(D3DSPR_INPUT, 0)});
+        }
+        IDirect3DVertexShader9* vs = Vs(s.End());
+        for (int draw = 0; draw < 3; ++draw) {
+            const std::vector<DWORD> p = Draw(vs, nullptr, 0xFF204080);
+            EXPECT_EQ(At(p, 8, 8), 0xFFFFFFu) << std::hex << At(p, 8, 8) << " at draw " << draw;
+            EXPECT_EQ(At(p, 40, 30), 0xFFFFFFu) << std::hex << At(p, 40, 30) << " at draw " << draw;
+        }
+    }
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+}
+
 TEST_F(ShaderTest, SamplersReadTheirStageTexture) {
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);

@@ -1376,6 +1376,15 @@ bool GlslWriter::write(FuncDecl& entry, CompileResult& result) {
     body_.str("");
 
     std::string mainText = mainBody_.str();
+    // A colour the vertex program leaves unwritten is undefined in GLSL; the
+    // fixed fragment stages then read opaque white diffuse and no specular,
+    // what Direct3D gives, so a program draws alike on every back-end.
+    if (opt_.stage == Stage::Vertex) {
+        if (mainText.find("gl_FrontColor") == std::string::npos)
+            prologueText += "    gl_FrontColor = vec4(1.0);\n    gl_BackColor = vec4(1.0);\n";
+        if (mainText.find("gl_FrontSecondaryColor") == std::string::npos)
+            prologueText += "    gl_FrontSecondaryColor = vec4(0.0);\n    gl_BackSecondaryColor = vec4(0.0);\n";
+    }
     // fragment colour outputs: gl_FragColor alone, gl_FragData when several
     for (int i = 0; i < 4; ++i) {
         std::string key = "cg_frag_color" + std::to_string(i);

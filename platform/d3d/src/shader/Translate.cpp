@@ -672,6 +672,12 @@ const char kVs1Helpers[] =
     "    return vec4(e, a / exp2(e), log2(a), 1.0);\n"
     "}\n";
 
+// What the fixed pixel stages read for a colour a vertex shader leaves
+// unwritten: opaque white diffuse, no specular, as Direct3D's own runtime
+// gives (and Wine's).
+const char kUnwrittenDiffuse[] = "vec4(1.0)";
+const char kUnwrittenSpecular[] = "vec4(0.0)";
+
 const char kAlphaTest[] =
     "uniform float vd_AlphaRef;\nuniform int vd_AlphaFunc;\n"
     "void vd_alphaTest(float a) {\n"
@@ -1192,7 +1198,7 @@ std::string Writer::Run(Translation& t) {
         } else {
             decl += "vec4 vd_oPos;\nvec4 vd_oFog;\nvec4 vd_oPts;\nvec4 vd_oD0;\nvec4 vd_oD1;\n";
             init += "    vd_oPos = vec4(0.0, 0.0, 0.0, 1.0);\n    vd_oFog = vec4(0.0);\n    vd_oPts = vec4(0.0);\n"
-                    "    vd_oD0 = vec4(0.0);\n    vd_oD1 = vec4(0.0);\n";
+                    "    vd_oD0 = " + std::string(kUnwrittenDiffuse) + ";\n    vd_oD1 = " + kUnwrittenSpecular + ";\n";
             for (int i = 0; i < 8; ++i) {
                 if (!p_.texOut[i]) continue;
                 decl += "vec4 vd_oT" + std::to_string(i) + ";\n";
@@ -1276,6 +1282,9 @@ std::string Writer::Run(Translation& t) {
     if (vs_) {
         if (m == VS3) {
             bool position = false;
+            main += std::string("    gl_FrontColor = ") + kUnwrittenDiffuse + ";\n    gl_BackColor = gl_FrontColor;\n" +
+                    "    gl_FrontSecondaryColor = " + kUnwrittenSpecular +
+                    ";\n    gl_BackSecondaryColor = gl_FrontSecondaryColor;\n";
             for (const Decl& d : p_.outputs) {
                 const std::string o = "vd_o" + std::to_string(d.num);
                 const std::string mk = MaskOf(d.mask);
