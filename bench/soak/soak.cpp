@@ -13,7 +13,7 @@
 #include <Vorn/Engine3D.h>
 #include <Vorn/OpenGL.h>
 #include <Vorn/Platform.h>
-#include "BackEnds.h"
+#include <Vorn/BackEnds.h>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -49,14 +49,10 @@ struct BackEnd {
 // Every back-end this build has.
 std::vector<BackEnd> BackEnds()
 {
+    static const std::vector<std::string> names = Vorn::BackEndNames();
     std::vector<BackEnd> all;
-    all.push_back({"OpenGL", [] { return std::unique_ptr<Vorn::Engine3D>(new OpenGL); }});
-#ifdef VORN_SOAK_DIRECT3D9
-    all.push_back({"Direct3D9", MakeDirect3D9});
-#endif
-#ifdef VORN_SOAK_DIRECT3D8
-    all.push_back({"Direct3D8", MakeDirect3D8});
-#endif
+    for (const std::string& name : names)
+        all.push_back({name.c_str(), [&name] { return Vorn::MakeRenderer(name); }});
     return all;
 }
 

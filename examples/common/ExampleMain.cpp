@@ -1,20 +1,12 @@
 // The frame around every example: see ExampleMain.h.
 #include "ExampleMain.h"
 
-#include <Vorn/OpenGL.h>
-#ifdef VORN_EXAMPLE_DIRECT3D9
-#include <Vorn/Direct3D9.h>
-#endif
+#include <Vorn/BackEnds.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
-
-#ifdef VORN_EXAMPLE_DIRECT3D8
-// In a unit of its own: the Direct3D 8 and 9 headers do not meet in one.
-std::unique_ptr<Vorn::Engine3D> MakeDirect3D8Renderer();
-#endif
 
 namespace Example {
 
@@ -56,31 +48,13 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-std::vector<std::string> BuiltBackEnds()
-{
-    std::vector<std::string> names = {"OpenGL"};
-#ifdef VORN_EXAMPLE_DIRECT3D9
-    names.push_back("Direct3D9");
-#endif
-#ifdef VORN_EXAMPLE_DIRECT3D8
-    names.push_back("Direct3D8");
-#endif
-    return names;
-}
+std::vector<std::string> BuiltBackEnds() { return Vorn::BackEndNames(); }
 
 std::unique_ptr<Vorn::Engine3D> MakeRenderer(const std::string& backEnd)
 {
-    // The application names the class once; from here on it only sees Engine3D.
-    if (backEnd == "OpenGL")
-        return std::unique_ptr<Vorn::Engine3D>(new OpenGL);
-#ifdef VORN_EXAMPLE_DIRECT3D9
-    if (backEnd == "Direct3D9")
-        return std::unique_ptr<Vorn::Engine3D>(new Direct3D9);
-#endif
-#ifdef VORN_EXAMPLE_DIRECT3D8
-    if (backEnd == "Direct3D8")
-        return MakeDirect3D8Renderer();
-#endif
+    // The back-end is picked by name; from here on the example only sees Engine3D.
+    if (std::unique_ptr<Vorn::Engine3D> renderer = Vorn::MakeRenderer(backEnd))
+        return renderer;
     bool known = false;
     for (const char* name : kAllBackEnds)
         known = known || backEnd == name;

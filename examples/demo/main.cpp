@@ -7,15 +7,8 @@
 // back-end and name are printed), 2 for a command line it cannot follow.
 #include "Demo.h"
 
-#include <Vorn/OpenGL.h>
+#include <Vorn/BackEnds.h>
 #include <Vorn/Platform.h>
-#ifdef VORN_DEMO_DIRECT3D9
-#include <Vorn/Direct3D9.h>
-#endif
-#ifdef VORN_DEMO_DIRECT3D8
-#include <memory>
-std::unique_ptr<Vorn::Engine3D> MakeDirect3D8();
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +19,12 @@ std::unique_ptr<Vorn::Engine3D> MakeDirect3D8();
 #include <memory>
 #include <sstream>
 #include <string>
+#ifdef _WIN32
+#define NOMINMAX
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace Demo {
 
@@ -114,34 +113,60 @@ std::string Text(const Rgb& c)
 
 namespace {
 
-struct BackEnd {
-    const char* name;
-    std::function<std::unique_ptr<Vorn::Engine3D>()> make;
-};
+// The folder of this program, or empty when it cannot be told.
+std::filesystem::path ProgramFolder()
+{
+    char path[4096] = {};
+#ifdef _WIN32
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path)
+        return {};
+#else
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return {};
+#endif
+    return std::filesystem::path(path).parent_path();
+}
+
+// The data installed beside the program (share/vorn/demo next to bin/), or,
+// in the build tree, the source tree's.
+std::string DefaultDataFolder()
+{
+    const std::filesystem::path folder = ProgramFolder();
+    std::error_code error;
+    if (!folder.empty()) {
+        const std::filesystem::path installed = folder / VORN_DEMO_INSTALLED_DATA;
+        if (std::filesystem::exists(installed / "toon_vs.cg", error))
+            return installed.lexically_normal().string();
+    }
+    return VORN_DEMO_DATA;
+}
 
 struct Options {
     std::string outDir; // empty: no pictures
-    std::string dataDir = VORN_DEMO_DATA;
+    std::string dataDir = DefaultDataFolder();
     std::string backEnd; // empty: every one
     int frames = 3;
 };
 
 // Draws the scene on one back-end; false when a piece failed.
-bool renderWith(const BackEnd& backEnd, const Options& options)
+bool renderWith(const std::string& name, const Options& options)
 {
-    HWND window = Vorn::Platform::CreateAppWindow(backEnd.name, Demo::kWidth, Demo::kHeight);
+    const char* backEnd = name.c_str();
+    HWND window = Vorn::Platform::CreateAppWindow(backEnd, Demo::kWidth, Demo::kHeight);
     if (!window) {
         std::fprintf(stderr, "demo: cannot open a window (is DISPLAY set?)\n");
         return false;
     }
-    Demo::Context context{options.dataDir, backEnd.name, {}, "renderer", {}, {}};
+    Demo::Context context{options.dataDir, name, {}, "renderer", {}, {}};
     // Every box the engine shows fails the piece that was running: a box is
     // how the engine says something did not work. Taken here, none blocks.
     Vorn::Platform::SetMessageBoxHandler([&context](const Vorn::Platform::MessageBoxRecord& box) {
         context.Fail("message box \"" + box.title + ": " + box.text + "\"");
     });
 
-    std::unique_ptr<Vorn::Engine3D> renderer = backEnd.make();
+    std::unique_ptr<Vorn::Engine3D> renderer = Vorn::MakeRenderer(name);
     renderer->SetBackGroundRBG(Demo::kBackground[0], Demo::kBackground[1], Demo::kBackground[2]);
     renderer->SetProjection(60.0f, 0.1f, 200.0f);
     const bool created = renderer->Create(window, Demo::kWidth, Demo::kHeight, 0, 32) == 0;
@@ -203,16 +228,16 @@ bool renderWith(const BackEnd& backEnd, const Options& options)
     Vorn::Platform::SetMessageBoxHandler(nullptr);
 
     for (const auto& line : context.report)
-        std::printf("%s: %s\n", backEnd.name, line.c_str());
+        std::printf("%s: %s\n", backEnd, line.c_str());
     if (!options.outDir.empty() && !shot.rgba.empty()) {
-        const std::string file = options.outDir + "/demo-" + backEnd.name + ".png";
+        const std::string file = options.outDir + "/demo-" + name + ".png";
         if (Vorn::Platform::SavePNG(file.c_str(), shot.rgba.data(), shot.width, shot.height))
-            std::printf("%s: screenshot written to %s\n", backEnd.name, file.c_str());
+            std::printf("%s: screenshot written to %s\n", backEnd, file.c_str());
         else
             context.failures.push_back("screenshot: could not write " + file);
     }
     for (const auto& failure : context.failures)
-        std::fprintf(stderr, "%s: FAILED %s\n", backEnd.name, failure.c_str());
+        std::fprintf(stderr, "%s: FAILED %s\n", backEnd, failure.c_str());
     std::fflush(stdout);
     return context.failures.empty();
 }
@@ -227,7 +252,7 @@ void PrintUsage(FILE* to)
                  "  --data DIR     the demo's data files (default %s)\n"
                  "  --frames N     frames to draw (the pictures are checked at 3, the default)\n"
                  "  --backend NAME OpenGL, Direct3D9 or Direct3D8\n",
-                 VORN_DEMO_DATA);
+                 DefaultDataFolder().c_str());
 }
 
 } // namespace
@@ -256,19 +281,11 @@ int main(int argc, char** argv)
     }
     if (!options.outDir.empty())
         std::filesystem::create_directories(options.outDir);
+    std::printf("vorn_demo: data from %s\n", options.dataDir.c_str());
 
-    const BackEnd backEnds[] = {
-        {"OpenGL", [] { return std::unique_ptr<Vorn::Engine3D>(new OpenGL); }},
-#ifdef VORN_DEMO_DIRECT3D9
-        {"Direct3D9", [] { return std::unique_ptr<Vorn::Engine3D>(new Direct3D9); }},
-#endif
-#ifdef VORN_DEMO_DIRECT3D8
-        {"Direct3D8", [] { return MakeDirect3D8(); }},
-#endif
-    };
     bool ok = true, found = options.backEnd.empty();
-    for (const auto& backEnd : backEnds) {
-        if (!options.backEnd.empty() && options.backEnd != backEnd.name)
+    for (const std::string& backEnd : Vorn::BackEndNames()) {
+        if (!options.backEnd.empty() && options.backEnd != backEnd)
             continue;
         found = true;
         ok = renderWith(backEnd, options) && ok;

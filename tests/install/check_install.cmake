@@ -38,16 +38,46 @@ if(SANITIZE)
   set(flags "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined")
 endif()
 if(TOOLCHAIN)
-  # Cross-built: the consumer with the same toolchain, run through the same
-  # emulator, finding its DLLs in the installed tree first.
+  # Cross-built: the consumer with the same toolchain.
   list(APPEND flags -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DVORN_WINDOWS_DEPS=${WINDOWS_DEPS})
-  string(REPLACE "/" "\\" bin "Z:${prefix}/bin")
-  set(ENV{VORN_EXTRA_WINEPATH} "${bin}")
 endif()
 run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE} -B ${WORK_DIR}/consumer -DCMAKE_PREFIX_PATH=${prefix} ${flags})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
-set(program ${WORK_DIR}/consumer/consumer)
+
+# Programs run as a user runs them: under Wine with only the prefix's DLLs,
+# the third-party ones and the compiler's runtime on the path, never the
+# build tree's; from a folder of their own.
+set(launcher "")
+set(suffix "")
 if(TOOLCHAIN)
-  set(program ${program}.exe)
+  string(REPLACE "/" "\\" bin "Z:${prefix}/bin")
+  set(launcher ${CMAKE_COMMAND} -E env "WINEPREFIX=${WINEPREFIX}" WINEDEBUG=-all
+               "WINEDLLOVERRIDES=mscoree,mshtml=" "WINEPATH=${bin};${RUNTIME_WINEPATH}" ${WINE})
+  set(suffix .exe)
 endif()
-run(${EMULATOR} ${program})
+set(elsewhere ${WORK_DIR}/elsewhere)
+file(MAKE_DIRECTORY ${elsewhere})
+function(run_here)
+  execute_process(COMMAND ${launcher} ${ARGN} WORKING_DIRECTORY ${elsewhere}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}\n${err}")
+  endif()
+  message(STATUS "${out}")
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+run_here(${WORK_DIR}/consumer/consumer${suffix} OpenGL Direct3D9 Direct3D8)
+# The installed demo, with no arguments: its installed data, and no pictures.
+run_here(${prefix}/bin/vorn_demo${suffix})
+set(data ${prefix}/share/vorn/demo)
+if(TOOLCHAIN)
+  string(REPLACE "/" "\\" data "Z:${data}")
+endif()
+string(FIND "${out}" "data from ${data}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the installed demo did not read ${data}:\n${out}")
+endif()
+file(GLOB left RELATIVE ${elsewhere} ${elsewhere}/*)
+if(left)
+  message(FATAL_ERROR "the installed demo wrote [${left}] where it ran")
+endif()

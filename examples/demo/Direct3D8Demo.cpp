@@ -1,9 +1,0 @@
-// The Direct3D 8 renderer in a unit of its own: its headers and the
-// Direct3D 9 ones do not meet in one unit.
-#ifdef VORN_DEMO_DIRECT3D8
-#include <Vorn/Direct3D8.h>
-
-#include <memory>
-
-std::unique_ptr<Vorn::Engine3D> MakeDirect3D8() { return std::unique_ptr<Vorn::Engine3D>(new Direct3D8); }
-#endif
