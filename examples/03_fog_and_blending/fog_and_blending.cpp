@@ -51,8 +51,8 @@ public:
         // Fog the colour of the background makes far things fade away.
         float fogColor[4] = {Example::kBackground[0] / 255.0f, Example::kBackground[1] / 255.0f,
                              Example::kBackground[2] / 255.0f, 1.0f};
-        renderer.FogFunc(Vorn::FOG_MODE, int(Vorn::FOG_LINEAR));
-        renderer.FogFunc(Vorn::FOG_START, 6.0f);
+        renderer.FogFunc(Vorn::FOG_MODE, Vorn::FOG_LINEAR);
+        renderer.FogFunc(Vorn::FOG_START, 6);
         renderer.FogFunc(Vorn::FOG_END, 20.0f);
         renderer.FogFunc(Vorn::FOG_COLOR, fogColor);
         renderer.Enable(Vorn::STATE_FOG);

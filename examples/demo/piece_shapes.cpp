@@ -14,7 +14,7 @@ void Draw(Vorn::Engine3D& renderer, Demo::Context& context, int frame)
     // The fog takes the background colour so far things fade into it.
     float fog[4] = {renderer.backGroundR / 255.0f, renderer.backGroundG / 255.0f,
                     renderer.backGroundB / 255.0f, 1.0f};
-    renderer.FogFunc(Vorn::FOG_MODE, static_cast<int>(Vorn::FOG_LINEAR));
+    renderer.FogFunc(Vorn::FOG_MODE, Vorn::FOG_LINEAR);
     renderer.FogFunc(Vorn::FOG_START, 6.0f);
     renderer.FogFunc(Vorn::FOG_END, 22.0f);
     renderer.FogFunc(Vorn::FOG_COLOR, fog);

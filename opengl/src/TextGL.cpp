@@ -2,11 +2,14 @@
 #include <Vorn/OpenGL/TextGL.h>
 
 #include <GL/glpng.h>
+#include <Vorn/Image.h>
 
 #include <VornWin32/win32.h>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+
+#include <cstdio>
 
 TextGL::TextGL() = default;
 TextGL::~TextGL() = default;
@@ -21,8 +24,15 @@ void TextGL::CreateText(char* fontFile, int count, int first)
     lineHeight = static_cast<int>(info.Height) + 2;
     imageWidth = static_cast<int>(info.Width);
     glyphWidth = count > 0 ? static_cast<float>(info.Width + 20) / static_cast<float>(count) : 0;
-    if (fontTexture == 0)
+    if (fontTexture == 0) {
         MessageBoxA(nullptr, fontFile ? fontFile : "", "TextureGL Text Error", MB_OK);
+        // The box holds the name alone; the reason goes to stderr, as the
+        // texture loaders print theirs. Fonts are read from PNG only.
+        Vorn::Image::Decoded decoded;
+        if (fontFile && Vorn::Image::LoadPNG(fontFile, decoded) != Vorn::Image::Result::Ok)
+            std::fprintf(stderr, "TextGL: %s: %s (fonts are PNG images on OpenGL)\n", fontFile,
+                         decoded.reason.empty() ? "not read" : decoded.reason.c_str());
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 

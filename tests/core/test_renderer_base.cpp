@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using VornTest::NullRenderer;
@@ -63,6 +66,53 @@ TEST(Engine3D, CopyAndAssignmentCopyTheElevenFields)
         EXPECT_EQ(r->zNear, 2.0f);
         EXPECT_EQ(r->zFar, 3.0f);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Which of the three fog operations a call reached, with what.
+struct FogRecorder : NullRenderer {
+    using Vorn::Engine3D::FogFunc;
+    void FogFunc(unsigned long parameter, int value) override { calls.push_back({parameter, "int", float(value)}); }
+    void FogFunc(unsigned long parameter, float value) override { calls.push_back({parameter, "float", value}); }
+    void FogFunc(unsigned long parameter, float* value) override
+    {
+        calls.push_back({parameter, "float*", value ? value[0] : -1.0f});
+    }
+    struct Call {
+        unsigned long parameter;
+        std::string overload;
+        float value;
+        bool operator==(const Call& o) const
+        {
+            return parameter == o.parameter && overload == o.overload && value == o.value;
+        }
+    };
+    std::vector<Call> calls;
+};
+
+// The forms the guide shows: a named mode, and start, end and density as
+// whatever number type is at hand, each reaching the operation that reads it.
+TEST(Engine3D, FogByNamedCodesReachesTheOperationItsParameterReads)
+{
+    FogRecorder r;
+    float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    r.FogFunc(Vorn::FOG_MODE, Vorn::FOG_LINEAR);
+    r.FogFunc(Vorn::FOG_START, 5);
+    r.FogFunc(Vorn::FOG_END, 22.0);
+    r.FogFunc(Vorn::FOG_DENSITY, 0.5f);
+    r.FogFunc(Vorn::FOG_COLOR, colour);
+    r.FogFunc(Vorn::FOG_MODE, 6);
+    using C = FogRecorder::Call;
+    const std::vector<C> expected = {{1, "int", 7}, {2, "float", 5}, {3, "float", 22}, {4, "float", 0.5f},
+                                     {0, "float*", 0.25f}, {1, "int", 6}};
+    EXPECT_EQ(r.calls, expected);
+    // Through the interface alone, too.
+    Vorn::Engine3D& e = r;
+    e.FogFunc(Vorn::FOG_START, 8);
+    EXPECT_TRUE(r.calls.back() == (C{2, "float", 8}));
 }
 
 } // namespace

@@ -363,6 +363,22 @@ TEST_F(Text, MissingFontShowsItsNameAndDrawsPlainQuads)
     EXPECT_TRUE(PixelIs(10, 22, kBackground, 0));
 }
 
+// Fonts are PNG images on OpenGL: a TGA font shows its name in the box, and
+// stderr says why it was not read.
+TEST_F(Text, AFontThatIsNoPngSaysWhyOnStderr)
+{
+    // An uncompressed 2 x 1 TGA: readable as a texture, not as a font here.
+    const unsigned char tga[18 + 6] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0,
+                                       255, 255, 255, 0, 0, 0};
+    std::string file = VornTest::WriteTempFile("font.tga", tga, sizeof tga);
+    testing::internal::CaptureStderr();
+    gl.CreateText(&file[0], 2, 65);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"TextureGL Text Error: " + file});
+    EXPECT_NE(err.find("TextGL: " + file + ": "), std::string::npos) << err;
+    EXPECT_NE(err.find("fonts are PNG images on OpenGL"), std::string::npos) << err;
+}
+
 TEST_F(Text, WriteBeforeCreateTextDrawsNothing)
 {
     EXPECT_EQ(gl.text.glyphCount, 0);

@@ -1,6 +1,7 @@
 /// \file
 /// The abstract renderer, Vorn::Engine3D, that every back-end implements.
 #pragma once
+#include <Vorn/Core/RenderCodes.h>
 #include <VornWin32/types.h>
 
 struct LIGHT;
@@ -199,6 +200,43 @@ public:
     /// Sets the fog colour: FOG_COLOR to red, green, blue, alpha, 0 to 1;
     /// other parameters, or null, are ignored.
     virtual void FogFunc(unsigned long parameter, float* value) = 0;
+
+    /// \name Fog by its named codes
+    /// The three operations above taken by a FogParamCode: each value goes to
+    /// the operation its parameter reads, so `FogFunc(FOG_MODE, FOG_LINEAR)`
+    /// and `FogFunc(FOG_START, 5)` do what they say (a plain int or double
+    /// start, end or density is taken as the float it stands for). A back-end
+    /// class brings them in with `using Vorn::Engine3D::FogFunc`.
+    ///@{
+    /// FOG_MODE to a FogModeCode.
+    void FogFunc(FogParamCode parameter, FogModeCode mode)
+    {
+        FogFunc(static_cast<unsigned long>(parameter), static_cast<int>(mode));
+    }
+    /// FOG_MODE to a mode's number; FOG_START, FOG_END or FOG_DENSITY to the value.
+    void FogFunc(FogParamCode parameter, int value)
+    {
+        if (parameter == FOG_MODE)
+            FogFunc(static_cast<unsigned long>(parameter), value);
+        else
+            FogFunc(static_cast<unsigned long>(parameter), static_cast<float>(value));
+    }
+    /// FOG_START, FOG_END or FOG_DENSITY.
+    void FogFunc(FogParamCode parameter, float value)
+    {
+        FogFunc(static_cast<unsigned long>(parameter), value);
+    }
+    /// FOG_START, FOG_END or FOG_DENSITY, from a double.
+    void FogFunc(FogParamCode parameter, double value)
+    {
+        FogFunc(static_cast<unsigned long>(parameter), static_cast<float>(value));
+    }
+    /// FOG_COLOR to red, green, blue, alpha, 0 to 1.
+    void FogFunc(FogParamCode parameter, float* value)
+    {
+        FogFunc(static_cast<unsigned long>(parameter), value);
+    }
+    ///@}
     /// Sets the stencil test: a CompareCode, the reference, and the mask both
     /// sides are ANDed with.
     virtual void StencilFunc(unsigned long function, unsigned long reference,

@@ -76,6 +76,8 @@ public:
     void Sphere(float radius, int slices, int stacks) override;
     void Torus(float innerRadius, float outerRadius, int sides, int rings) override;
     void Teapot(float size) override;
+    /// The fog operations by their named codes, as Vorn::Engine3D has them.
+    using Vorn::Engine3D::FogFunc;
     void FogFunc(unsigned long parameter, int value) override;
     void FogFunc(unsigned long parameter, float value) override;
     void FogFunc(unsigned long parameter, float* value) override;

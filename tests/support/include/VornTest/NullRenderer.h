@@ -50,6 +50,7 @@ public:
     void Sphere(float, int, int) override {}
     void Torus(float, float, int, int) override {}
     void Teapot(float) override {}
+    using Vorn::Engine3D::FogFunc;
     void FogFunc(unsigned long, int) override {}
     void FogFunc(unsigned long, float) override {}
     void FogFunc(unsigned long, float*) override {}
