@@ -934,7 +934,11 @@ const std::vector<Scene>& Scenes()
         {"vertex-program-without-colour", "vertex program without colour", V::Same, "",
          VertexProgramWithoutColour},
         {"vertex-program-alone", "vertex program alone", V::Same, "", VertexProgramAlone},
-        {"pixel-program-alone", "pixel program alone", V::Same, "", PixelProgramAlone},
+        {"pixel-program-alone", "pixel program alone", V::SameOnOurDirect3D,
+         "Direct3D 9's pixel profile is ps_3_0, which Direct3D pairs only with a vs_3_0 vertex "
+         "shader: with the fixed vertex stages a system's device may read other inputs (Wine's reads "
+         "one constant colour)",
+         PixelProgramAlone},
         {"shapes", "cube, sphere, torus, teapot", V::DifferentByDesign,
          "GLUT draws each call with its sizes; the Direct3D back-ends draw nothing on a shape's "
          "first call and then their D3DX mesh of that call's sizes", Shapes},

@@ -25,8 +25,11 @@ struct Data {
 bool MakeData(const std::string& folder, Data& data);
 
 enum class Verdict {
-    Same,             // every back-end must give the same picture
-    DifferentByDesign // the figure is reported, not asserted
+    Same,              // every back-end must give the same picture
+    DifferentByDesign, // the figure is reported, not asserted
+    // The same picture on our Direct3D; the call sequence is outside what
+    // Direct3D defines, so on a system's device the figure is only reported.
+    SameOnOurDirect3D
 };
 
 struct Scene {
@@ -39,6 +42,16 @@ struct Scene {
 };
 
 const std::vector<Scene>& Scenes();
+
+// Whether this build's back-ends must give the scene the same picture.
+inline bool SamePromised(const Scene& scene)
+{
+#ifdef _WIN32
+    return scene.verdict == Verdict::Same;
+#else
+    return scene.verdict != Verdict::DifferentByDesign;
+#endif
+}
 
 // OpenGL samples a pixel at its centre, Direct3D at its top-left corner (each
 // API's published rule; the back-ends hand coordinates on unchanged), so every

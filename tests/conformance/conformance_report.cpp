@@ -130,9 +130,12 @@ int main(int argc, char** argv)
                 std::fclose(f);
             }
         }
-        const bool same = scene.verdict == Conformance::Verdict::Same;
+        const bool same = Conformance::SamePromised(scene);
         std::string row = std::string("| ") + scene.name + " | " + scene.covers + " | " +
-                          (same ? "same picture" : "different by design") + " |";
+                          (same ? "same picture"
+                           : scene.verdict == Conformance::Verdict::DifferentByDesign ? "different by design"
+                                                                                     : "same on our Direct3D") +
+                          " |";
         std::vector<const VornReplay::Image*> strip;
         for (const auto& r : renderings)
             strip.push_back(&r.live);

@@ -57,8 +57,8 @@ TEST_P(SceneTest, ReplaysIdenticallyAndMatchesAcrossBackEnds)
                                      std::to_string(100 * c.withinShifted) +
                                      " % allowing half a pixel";
             RecordProperty(backEnds[a] + "_" + backEnds[b], std::to_string(100 * figure));
-            if (scene.verdict != Verdict::Same)
-                std::printf("%s (different by design: %s)\n", text.c_str(), scene.reason);
+            if (!Conformance::SamePromised(scene))
+                std::printf("%s (not promised here: %s)\n", text.c_str(), scene.reason);
             else
                 EXPECT_GE(figure, 0.995) << text;
         }
