@@ -22,7 +22,8 @@
 /// Everything the renderer sets can be read back from its public `device`
 /// (GetRenderState, GetTransform, GetLight, GetTexture ...), and what it drew
 /// from the device's back buffer. It creates no thread and takes no lock.
-/// Failures show a message box (see `<Vorn/Platform.h>`: never blocking, logged)
-/// and give null, E_FAIL, or nothing.
+/// Failures show a message box (see `<Vorn/Platform.h>`: logged, and on
+/// Windows a dialog unless a handler takes it) and give null, E_FAIL, or
+/// nothing.
 #pragma once
 #include <Vorn/Direct3D8/Renderer.h>

@@ -21,6 +21,7 @@
 ///
 /// The renderer needs its context current on the calling thread; it creates no
 /// thread and takes no lock. Failures show a message box (see `<Vorn/Platform.h>`:
-/// never blocking, logged) and give null, E_FAIL, or nothing.
+/// logged, and on Windows a dialog unless a handler takes it) and give null,
+/// E_FAIL, or nothing.
 #pragma once
 #include <Vorn/OpenGL/Renderer.h>

@@ -23,8 +23,8 @@ namespace Vorn {
 ///
 /// Resources come back as opaque handles (void*); null means failure and every
 /// deleting operation ignores null. A failure shows a message box (see
-/// `<Vorn/Platform.h>`: never blocking, logged) and gives null, E_FAIL, or
-/// nothing. Render states take the codes of `<Vorn/Core/RenderCodes.h>`, vertex
+/// `<Vorn/Platform.h>`: logged, and on Windows a dialog unless a handler takes
+/// it) and gives null, E_FAIL, or nothing. Render states take the codes of `<Vorn/Core/RenderCodes.h>`, vertex
 /// layouts and primitives those of `<Vorn/Core/VertexFormat.h>`. Angles are in
 /// radians, except the field of view, in degrees.
 ///

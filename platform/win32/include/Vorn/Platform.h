@@ -11,9 +11,12 @@
 ///     SavePNG() writes it out.
 ///  4. DestroyAppWindow() when the renderer has been deleted.
 ///
-/// Message boxes never block: every MessageBoxA call is written to stderr,
-/// kept in an in-process log that tests read and clear, and handed to the
-/// application's handler if one is installed.
+/// Message boxes: every MessageBoxA call of the engine is kept in an
+/// in-process log that tests read and clear, and handed to the application's
+/// handler if one is installed. On Linux a box never blocks: it is written to
+/// stderr. On Windows a box that no handler takes is the system's dialog,
+/// which waits for a click: install a handler (SetMessageBoxHandler) where
+/// nobody is there to click.
 ///
 /// Test switches hide GL extensions and entry points so that fallback paths
 /// run for real, and make chosen platform calls fail.
