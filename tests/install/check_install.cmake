@@ -50,9 +50,15 @@ run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
 set(launcher "")
 set(suffix "")
 if(TOOLCHAIN)
+  # A script of its own: the path's semicolons would split a CMake list.
   string(REPLACE "/" "\\" bin "Z:${prefix}/bin")
-  set(launcher ${CMAKE_COMMAND} -E env "WINEPREFIX=${WINEPREFIX}" WINEDEBUG=-all
-               "WINEDLLOVERRIDES=mscoree,mshtml=" "WINEPATH=${bin};${RUNTIME_WINEPATH}" ${WINE})
+  set(launcher ${WORK_DIR}/run-installed.sh)
+  file(WRITE ${launcher} "#!/bin/sh
+export WINEPREFIX='${WINEPREFIX}' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+export WINEPATH='${bin};${RUNTIME_WINEPATH}'
+exec '${WINE}' \"$@\"
+")
+  file(CHMOD ${launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set(suffix .exe)
 endif()
 set(elsewhere ${WORK_DIR}/elsewhere)
