@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <vector>
 
 static_assert(sizeof(D3DMATRIX) == 64, "matrix");
 static_assert(offsetof(D3DMATRIX, _41) == 48 && offsetof(D3DMATRIX, _23) == 24, "row-major elements");
@@ -48,4 +49,27 @@ TEST(D3D9Headers, PublishedValues) {
     EXPECT_EQ(D3DPS_VERSION(3, 0), 0xFFFF0300u);
     EXPECT_EQ(IID_IDirect3DDevice9.Data1, 0xd0223b96u);
     EXPECT_FALSE(IsEqualGUID(IID_IDirect3DTexture9, IID_IDirect3DBaseTexture9));
+}
+
+#include <dlfcn.h>
+
+// The published functions are found by their C names in the libraries that
+// hold them, as a program that declares one itself or looks it up would.
+TEST(PublishedNames, EntryPointsAreFoundByTheirCNames) {
+    const struct {
+        const char* library;
+        std::vector<const char*> names;
+    } libraries[] = {
+        {"libVorn_D3D.so", {"Direct3DCreate9", "Direct3DCreate8"}},
+        {"libVorn_Platform.so",
+         {"MessageBoxA", "GetDC", "ChoosePixelFormat", "SwapBuffers", "wglCreateContext", "wglMakeCurrent",
+          "wglGetCurrentContext", "wglGetProcAddress", "ChangeDisplaySettingsA"}},
+    };
+    for (const auto& library : libraries) {
+        void* handle = dlopen(library.library, RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(handle, nullptr) << library.library << " is not loaded: " << dlerror();
+        for (const char* name : library.names)
+            EXPECT_NE(dlsym(handle, name), nullptr) << name << " in " << library.library;
+        dlclose(handle);
+    }
 }

@@ -297,4 +297,5 @@ protected:
 typedef IDirect3DSurface8* LPDIRECT3DSURFACE8;
 
 // The Direct3D object; SDKVersion must be 220 (D3D_SDK_VERSION of this header).
-IDirect3D8* WINAPI Direct3DCreate8(UINT SDKVersion);
+// The published C name, as the system library exports it.
+extern "C" IDirect3D8* WINAPI Direct3DCreate8(UINT SDKVersion);

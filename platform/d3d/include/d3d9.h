@@ -92,7 +92,8 @@ class IDirect3DStateBlock9;
 class IDirect3DQuery9;
 
 // Null unless SDKVersion is D3D_SDK_VERSION.
-IDirect3D9* WINAPI Direct3DCreate9(UINT SDKVersion);
+// The published C name, as the system library exports it.
+extern "C" IDirect3D9* WINAPI Direct3DCreate9(UINT SDKVersion);
 
 class IDirect3D9 : public IUnknown {
 public:

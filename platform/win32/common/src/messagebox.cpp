@@ -1,12 +1,9 @@
 // The engine's message boxes: logged, echoed and handed to the application's
 // handler. On Linux no dialog ever shows (a headless run has nobody to click
 // OK); on Windows the system's dialog shows when no handler takes the box.
-#include "failures.h"
-
 #include <Vorn/Platform.h>
 
 #include <cstdio>
-#include <set>
 #include <string>
 
 namespace {
@@ -24,12 +21,6 @@ Vorn::Platform::MessageBoxHandler& handler()
     return *installed;
 }
 bool echo = true;
-
-std::set<std::string>& failures()
-{
-    static std::set<std::string> calls;
-    return calls;
-}
 
 } // namespace
 
@@ -63,25 +54,5 @@ void ClearMessageBoxLog() { messageLog().clear(); }
 void SetMessageBoxHandler(MessageBoxHandler h) { handler() = std::move(h); }
 void SetMessageBoxEcho(bool on) { echo = on; }
 
-void SetFailure(const char* call, bool fail)
-{
-    if (!call)
-        return;
-    if (fail)
-        failures().insert(call);
-    else
-        failures().erase(call);
-}
-
-bool IsFailing(const char* call)
-{
-    return call && vorn_platform::failing(call);
-}
-
 } // namespace Platform
 } // namespace Vorn
-
-bool vorn_platform::failing(const char* call)
-{
-    return call && failures().count(call) != 0;
-}

@@ -2,6 +2,12 @@
 #pragma once
 #include <VornWin32/types.h>
 
+// The published C names, as the system's libraries export them: a program
+// that declares one itself, or looks it up by name, finds it.
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 // Never blocks: the text goes to stderr, to the in-process log and to the
 // application's handler (see <Vorn/Platform.h>); the answer is always IDOK.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
@@ -35,3 +41,7 @@ HDC wglGetCurrentDC();
 // Null for an entry point the current context does not offer, or that a test
 // has hidden.
 PROC wglGetProcAddress(LPCSTR name);
+
+#ifdef __cplusplus
+} // extern "C"
+#endif
