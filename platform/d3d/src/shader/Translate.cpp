@@ -661,7 +661,15 @@ const char kHelpers[] =
     "    float z = (s.x > 0.0 && s.y > 0.0) ? vd_pow(s.y, p) : 0.0;\n"
     "    return vec4(1.0, max(s.x, 0.0), z, 1.0);\n"
     "}\n"
-    "vec4 vd_nrm(vec4 s) { return s * vd_rsq(dot(s.xyz, s.xyz)); }\n";
+    "vec4 vd_nrm(vec4 s) { return s * vd_rsq(dot(s.xyz, s.xyz)); }\n"
+    // What a sampler is handed: GL's reads outside the texture on NaN and on
+    // values past the integers, so NaN becomes 0 and the rest stays within
+    // 2^16, where a float has no fraction left to wrap. Compares, not min and
+    // max, so that NaN takes the last branch.
+    "vec4 vd_fin(vec4 c) {\n"
+    "    const vec4 b = vec4(65536.0);\n"
+    "    return vd_sel(lessThan(abs(c), b), c, vd_sel(greaterThan(c, vec4(0.0)), b, vd_sel(lessThan(c, vec4(0.0)), -b, vec4(0.0))));\n"
+    "}\n";
 
 const char kVs1Helpers[] =
     "vec4 vd_expp(float w) { float f = floor(w); return vec4(exp2(f), w - f, exp2(w), 1.0); }\n"
@@ -742,6 +750,7 @@ private:
     void Emit(const Ins& ins);
     std::string Compute(const Ins& ins);
     std::string Sample(const Ins& ins);
+    bool Finite(const Src& s) const;
     void Line(const std::string& s) { body_ += std::string(static_cast<size_t>(indent_) * 4, ' ') + s + "\n"; }
 
     const Parsed& p_;
@@ -876,6 +885,20 @@ void Writer::Assign(const Ins& ins, const std::string& value, bool deferred) {
     Line(text);
 }
 
+// A source known to be a finite number at every pixel: an interpolated or
+// zeroed input, vPos/vFace, or a def constant (written finite), read without
+// a division. Anything computed, or set by the application, may not be.
+bool Writer::Finite(const Src& s) const {
+    const DWORD mod = s.mod << D3DSP_SRCMOD_SHIFT;
+    if (mod == D3DSPSM_DZ || mod == D3DSPSM_DW) return false;
+    if (vs_) return s.type == D3DSPR_CONST && !s.rel && p_.defF.count(s.num);
+    switch (s.type) {
+    case D3DSPR_TEXTURE: case D3DSPR_INPUT: case D3DSPR_MISCTYPE: return true;
+    case D3DSPR_CONST: return !s.rel && p_.defF.count(s.num) != 0;
+    default: return false;
+    }
+}
+
 std::string Writer::Sample(const Ins& ins) {
     // ps_1_1..1_3: tex tN samples stage N at texcoord N; ps_1_4: texld rN, src.
     std::string coord, sampler;
@@ -898,16 +921,26 @@ std::string Writer::Sample(const Ins& ins) {
     sampler = (vs_ ? "vd_vs" : "vd_ps") + std::to_string(stage);
     const char* fn2 = kind == kSamplerCube ? "textureCube" : kind == kSamplerVolume ? "texture3D" : "texture2D";
     const char* sw = kind == kSampler2D ? ".xy" : ".xyz";
+    // Only a coordinate that may not be finite pays for the guard; texldp's
+    // divides here, so that its quotient is guarded too.
+    const bool projected = control == 1 && kind != kSamplerCube && ins.op == D3DSIO_TEX;
     std::string c = "(" + coord + ")";
+    if (projected) c = "vd_fin(" + c + " / " + c + ".w)";
+    else if (p_.model != PS1 && !Finite(ins.src[0])) c = "vd_fin(" + c + ")";
+    auto gradient = [&](const Src& g) {
+        const std::string v = "(" + Value(g) + ")";
+        return Finite(g) ? v : "vd_fin(" + v + ")";
+    };
     std::string r;
     if (ins.op == D3DSIO_TEXLDL) {
         r = std::string(fn2) + "Lod(" + sampler + ", " + c + sw + ", " + c + ".w)";
     } else if (ins.op == D3DSIO_TEXLDD) {
-        r = std::string(fn2) + "GradARB(" + sampler + ", " + c + sw + ", (" + Value(ins.src[2]) + ")" + sw + ", (" +
-            Value(ins.src[3]) + ")" + sw + ")";
-    } else if (control == 1) {  // texldp
-        if (kind == kSamplerCube) r = std::string(fn2) + "(" + sampler + ", " + c + ".xyz)";
-        else r = std::string(fn2) + "Proj(" + sampler + ", " + c + ")";
+        r = std::string(fn2) + "GradARB(" + sampler + ", " + c + sw + ", " + gradient(ins.src[2]) + sw + ", " +
+            gradient(ins.src[3]) + sw + ")";
+    } else if (projected) {
+        r = std::string(fn2) + "(" + sampler + ", " + c + sw + ")";
+    } else if (control == 1) {  // texldp of a cube: the direction needs no division
+        r = std::string(fn2) + "(" + sampler + ", " + c + ".xyz)";
     } else if (control == 2) {  // texldb
         r = std::string(fn2) + "(" + sampler + ", " + c + sw + ", " + c + ".w)";
     } else {
