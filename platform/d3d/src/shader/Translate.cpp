@@ -3,6 +3,7 @@
 // list; the writer prints that list as GLSL with Direct3D's arithmetic.
 #include "Translate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -444,12 +445,20 @@ bool Parser::Run(const Options& options, Parsed& p, size_t& length) {
                 p.inputs.push_back({d.type, d.num, d.mask, usage, index});
             } else if (d.type == D3DSPR_INPUT && (m == PS2 || m == PS3)) {
                 if (d.num >= RegisterCount(m, D3DSPR_INPUT, false)) return r_.Fail("dcl of v%d", d.num);
+                if (m == PS3)
+                    for (const Decl& i : p.inputs)
+                        if (i.usage == usage && i.index == index)
+                            return r_.Fail("input semantic %d index %d declared twice", usage, index);
                 p.inputs.push_back({d.type, d.num, d.mask, m == PS3 ? usage : D3DDECLUSAGE_COLOR,
                                     m == PS3 ? index : d.num});
             } else if (d.type == D3DSPR_TEXTURE && m == PS2) {
                 if (d.num >= 8) return r_.Fail("dcl of t%d", d.num);
             } else if (d.type == D3DSPR_OUTPUT && m == VS3) {
                 if (d.num >= 12) return r_.Fail("dcl of o%d", d.num);
+                // One semantic names one vector: it cannot be declared twice.
+                for (const Decl& o : p.outputs)
+                    if (o.usage == usage && o.index == index)
+                        return r_.Fail("output semantic %d index %d declared twice", usage, index);
                 p.outputs.push_back({d.type, d.num, d.mask, usage, index});
             } else if (d.type == D3DSPR_SAMPLER && (m == PS2 || m == PS3 || m == VS3)) {
                 if (d.num >= RegisterCount(m, D3DSPR_SAMPLER, false)) return r_.Fail("dcl of s%d", d.num);
@@ -505,8 +514,14 @@ bool Parser::Run(const Options& options, Parsed& p, size_t& length) {
             const Src& mat = ins.src[1];
             if (mat.num + rows > RegisterCount(m, mat.type, false)) return r_.Fail("matrix rows past the registers");
             if (mat.type == D3DSPR_CONST && !mat.rel && mat.num + rows - 1 > p.maxConst) p.maxConst = mat.num + rows - 1;
-            if (mat.type == D3DSPR_TEMP)
-                for (int i = 1; i < rows; ++i) p.temps.insert(mat.num + i);
+            for (int i = 1; i < rows; ++i) {
+                if (mat.type == D3DSPR_TEMP) p.temps.insert(mat.num + i);
+                if (mat.type == D3DSPR_TEXTURE && !IsVertex(m)) p.texRegs.insert(mat.num + i);
+                // The instruction is its rows' dp3/dp4s: each row is a read of
+                // its register, and a vertex input read must be declared.
+                if (mat.type == D3DSPR_INPUT && IsVertex(m) && !options.inputs && !declaredInput[mat.num + i])
+                    return r_.Fail("matrix row v%d read without dcl", mat.num + i);
+            }
         }
         // Register rules of the instruction.
         const Dst& d = ins.dst;
@@ -622,6 +637,8 @@ bool Parser::Run(const Options& options, Parsed& p, size_t& length) {
     if (inLabel) return r_.Fail("the stream ends inside a label");
     for (int l : p.calls)
         if (!p.labels.count(l)) return r_.Fail("call of label %d, never defined", l);
+    // ps_1_x's colour is r0 whether or not the shader writes it.
+    if (m == PS1 || m == PS14) p.temps.insert(0);
     for (const Ins& ins : p.code) {
         if (ins.op == D3DSIO_DEF) p.defF[ins.dst.num] = &ins;
         if (ins.op == D3DSIO_DEFI) p.defI[ins.dst.num] = &ins;
@@ -1243,8 +1260,14 @@ std::string Writer::Run(Translation& t) {
             for (const Decl& d : p_.inputs) {
                 bool builtin;
                 std::string name = Varying(d.usage, d.index, builtin);
-                if (d.usage == D3DDECLUSAGE_FOG) name = "vec4(gl_FogFragCoord)";
-                else if (!builtin && varyings.insert(name).second) decl += "varying vec4 " + name + ";\n";
+                if (d.usage == D3DDECLUSAGE_FOG) {
+                    name = "vec4(gl_FogFragCoord)";
+                } else if (!builtin && varyings.insert(name).second) {
+                    // Linked alone, or with a vertex stage that does not write it, it reads 0.
+                    decl += "#ifdef VD_UNFED_" + name + "\nconst vec4 " + name + " = vec4(0.0);\n#else\nvarying vec4 " +
+                            name + ";\n#endif\n";
+                    t.varyingsIn.push_back(name);
+                }
                 const std::string mk = MaskOf(d.mask);
                 init += "    vd_v" + std::to_string(d.num) + "." + mk + " = " + name + "." + mk + ";\n";
             }
@@ -1312,8 +1335,19 @@ std::string Writer::Run(Translation& t) {
             for (const Decl& d : p_.outputs) {
                 const std::string o = "vd_o" + std::to_string(d.num);
                 const std::string mk = MaskOf(d.mask);
+                // Position and point size feed GL's rasterizer and, like any
+                // other semantic, the pixel shader's input of the same name.
+                const std::string name = "vd_io" + std::to_string(d.usage) + "_" + std::to_string(d.index);
+                auto varying = [&] {
+                    if (std::find(t.varyingsOut.begin(), t.varyingsOut.end(), name) == t.varyingsOut.end()) {
+                        decl += "varying vec4 " + name + ";\n";
+                        t.varyingsOut.push_back(name);
+                    }
+                    main += "    " + name + "." + mk + " = " + o + "." + mk + ";\n";
+                };
                 if (d.usage == D3DDECLUSAGE_POSITION && d.index == 0) {
                     main += "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n    gl_Position." + mk + " = " + o + "." + mk + ";\n";
+                    varying();
                     position = true;
                 } else if (d.usage == D3DDECLUSAGE_COLOR && d.index < 2) {
                     const char* f = d.index == 0 ? "gl_FrontColor" : "gl_FrontSecondaryColor";
@@ -1327,10 +1361,9 @@ std::string Writer::Run(Translation& t) {
                 } else if (d.usage == D3DDECLUSAGE_PSIZE) {
                     main += "    gl_PointSize = " + o + "." + mk[0] + ";\n";
                     t.writesPointSize = true;
+                    varying();
                 } else {
-                    const std::string name = "vd_io" + std::to_string(d.usage) + "_" + std::to_string(d.index);
-                    decl += "varying vec4 " + name + ";\n";
-                    main += "    " + name + "." + mk + " = " + o + "." + mk + ";\n";
+                    varying();
                 }
             }
             if (!position) main += "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n";
@@ -1363,6 +1396,22 @@ std::string Writer::Run(Translation& t) {
 }
 
 } // namespace
+
+std::string UnfedInputDefines(const Translation& pixel, const Translation* vertex) {
+    std::string defines;
+    for (const std::string& name : pixel.varyingsIn) {
+        const bool fed = vertex && std::find(vertex->varyingsOut.begin(), vertex->varyingsOut.end(), name) !=
+                                       vertex->varyingsOut.end();
+        if (!fed) defines += "#define VD_UNFED_" + name + "\n";
+    }
+    return defines;
+}
+
+std::string WithDefines(const std::string& glsl, const std::string& defines) {
+    const size_t line = glsl.find('\n');
+    if (line == std::string::npos) return glsl;
+    return glsl.substr(0, line + 1) + defines + glsl.substr(line + 1);
+}
 
 bool TranslateShader(const DWORD* tokens, size_t maxTokens, const Options& options, Translation* out,
                      std::string* error) {

@@ -1,0 +1,186 @@
+// Hand-written shader streams that the published rules allow but that are
+// easy to get wrong: each is created and drawn through the Direct3D 9
+// renderer's device, ours on Linux and the system's under Wine, and must
+// draw what the rules say it reads.
+#include <VornTest/Direct3D9Test.h>
+#include <VornTest/ShaderTokens.h>
+
+#include <functional>
+
+using namespace VornTest;
+
+namespace {
+
+struct Vertex {
+    float x, y, z;
+    D3DCOLOR color;
+};
+
+class Direct3D9ShaderStreamTest : public Direct3D9Test {
+protected:
+    // A quad over the whole target, in clip coordinates, drawn with `vs`
+    // (null: fixed-function vertices) and `ps`; the centre pixel read back.
+    // 0xFFFFFFFF when a step fails, after saying which.
+    uint32_t Centre(IDirect3DVertexShader9* vs, IDirect3DPixelShader9* ps)
+    {
+        IDirect3DDevice9* d = dx.device;
+        d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        d->SetRenderState(D3DRS_LIGHTING, FALSE);
+        D3DMATRIX identity = {};
+        identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+        for (D3DTRANSFORMSTATETYPE t : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION})
+            d->SetTransform(t, &identity);
+        d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        EXPECT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(d->BeginScene(), D3D_OK);
+        EXPECT_EQ(d->SetVertexShader(vs), D3D_OK);
+        EXPECT_EQ(d->SetPixelShader(ps), D3D_OK);
+        const Vertex quad[4] = {{-1, -1, 0.5f, 0xFFFFFFFF}, {1, -1, 0.5f, 0xFFFFFFFF},
+                                {-1, 1, 0.5f, 0xFFFFFFFF}, {1, 1, 0.5f, 0xFFFFFFFF}};
+        const HRESULT drawn = d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+        EXPECT_EQ(drawn, D3D_OK);
+        EXPECT_EQ(d->EndScene(), D3D_OK);
+        d->SetVertexShader(nullptr);
+        d->SetPixelShader(nullptr);
+        if (drawn != D3D_OK)
+            return 0xFFFFFFFFu;
+        const BackBuffer b = ReadBackBuffer(d);
+        return b.width ? b.At(b.width / 2, b.height / 2) & 0xFFFFFF : 0xFFFFFFFFu;
+    }
+};
+
+bool Near(uint32_t got, uint32_t want)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = static_cast<int>(got >> shift & 0xFF), b = static_cast<int>(want >> shift & 0xFF);
+        if (a - b > 3 || b - a > 3)
+            return false;
+    }
+    return true;
+}
+
+// A vs_3_0 that passes the position to o0 (dcl_position) and writes c0 =
+// (0.25, 0.25, 0.25, 0.25) to o1 under `semantic`.
+std::vector<DWORD> Vs3(DWORD semantic)
+{
+    Stream v(D3DVS_VERSION(3, 0));
+    v.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_INPUT, 0));
+    v.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_OUTPUT, 0));
+    v.Dcl(semantic, Dst(D3DSPR_OUTPUT, 1));
+    v.Def(0, 0.25f, 0.25f, 0.25f, 0.25f);
+    v.Op(D3DSIO_MOV, {Dst(D3DSPR_OUTPUT, 0), Src(D3DSPR_INPUT, 0)});
+    v.Op(D3DSIO_MOV, {Dst(D3DSPR_OUTPUT, 1), Src(D3DSPR_CONST, 0)});
+    return v.End();
+}
+
+// A ps_3_0 that declares v0 under `semantic` and writes `swizzle` of it.
+std::vector<DWORD> Ps3Reading(DWORD semantic, DWORD swizzle)
+{
+    Stream p(D3DPS_VERSION(3, 0));
+    p.Dcl(semantic, Dst(D3DSPR_INPUT, 0));
+    p.Op(D3DSIO_MOV, {Dst(D3DSPR_COLOROUT, 0), Src(D3DSPR_INPUT, 0, swizzle)});
+    return p.End();
+}
+
+constexpr DWORD Index(DWORD usage, DWORD index) { return usage | index << D3DSP_DCL_USAGEINDEX_SHIFT; }
+
+// ps_3_0 inputs meet vs_3_0 outputs by semantic, whatever the semantic:
+// position and point size included; an input no output feeds reads 0.
+TEST_F(Direct3D9ShaderStreamTest, PixelShaderInputsMeetVertexOutputsBySemantic)
+{
+    const DWORD zw = Swizzle(2, 3, 2, 3), xxxx = Swizzle(0, 0, 0, 0);
+    struct Case {
+        const char* what;
+        DWORD output;  // the vertex shader's o1
+        DWORD input;   // the pixel shader's v0
+        DWORD swizzle;
+        uint32_t centre;
+    };
+    const Case cases[] = {
+        // z 0.5 and w 1 of the clip position, at every pixel
+        {"position", D3DDECLUSAGE_NORMAL, D3DDECLUSAGE_POSITION, zw, 0x80FF80},
+        {"point size", D3DDECLUSAGE_PSIZE, D3DDECLUSAGE_PSIZE, xxxx, 0x404040},
+        {"point size of index 2", Index(D3DDECLUSAGE_PSIZE, 2), Index(D3DDECLUSAGE_PSIZE, 2), xxxx, 0x404040},
+        {"normal", D3DDECLUSAGE_NORMAL, D3DDECLUSAGE_NORMAL, xxxx, 0x404040},
+        {"a normal the vertex shader does not write", D3DDECLUSAGE_TANGENT, D3DDECLUSAGE_NORMAL, xxxx, 0x000000},
+        {"a point size the vertex shader does not write", D3DDECLUSAGE_NORMAL, D3DDECLUSAGE_PSIZE, xxxx, 0x000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IDirect3DVertexShader9* vs = nullptr;
+        IDirect3DPixelShader9* ps = nullptr;
+        const std::vector<DWORD> v = Vs3(c.output), p = Ps3Reading(c.input, c.swizzle);
+        ASSERT_EQ(dx.device->CreateVertexShader(v.data(), &vs), D3D_OK);
+        ASSERT_EQ(dx.device->CreatePixelShader(p.data(), &ps), D3D_OK);
+        const uint32_t got = Centre(vs, ps);
+        EXPECT_TRUE(Near(got, c.centre)) << std::hex << got;
+        vs->Release();
+        ps->Release();
+    }
+}
+
+// Streams that once passed the token reader and then failed to draw: each
+// creates and draws.
+TEST_F(Direct3D9ShaderStreamTest, AcceptedStreamsDraw)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Stream&)> body;
+        DWORD version;
+        bool oursShowsBlack;  // r0 never written: ours reads 0, the rules leave it undefined
+    };
+    const Case cases[] = {
+        {"ps_1_1 that never writes r0", [](Stream&) {}, D3DPS_VERSION(1, 1), true},
+        {"ps_1_4 that never writes r0",
+         [](Stream& s) { s.Op(D3DSIO_TEXCOORD, {Dst(D3DSPR_TEMP, 1, D3DSP_WRITEMASK_0 | D3DSP_WRITEMASK_1 | D3DSP_WRITEMASK_2),
+                                                Src(D3DSPR_TEXTURE, 0)}); },
+         D3DPS_VERSION(1, 4), true},
+        // The rows of a matrix are registers read too.
+        {"ps_2_0 m3x3 over t0..t2",
+         [](Stream& s) {
+             for (int t = 0; t < 3; ++t)
+                 s.Dcl(0, Dst(D3DSPR_TEXTURE, t));
+             s.Def(0, 0, 0, 0, 0);
+             s.Def(1, 0, 1, 0, 1);
+             s.Op(D3DSIO_M3x3, {Dst(D3DSPR_TEMP, 0, D3DSP_WRITEMASK_0 | D3DSP_WRITEMASK_1 | D3DSP_WRITEMASK_2),
+                                Src(D3DSPR_CONST, 0), Src(D3DSPR_TEXTURE, 0)});
+             s.Op(D3DSIO_MOV, {Dst(D3DSPR_TEMP, 0, D3DSP_WRITEMASK_3), Src(D3DSPR_CONST, 0)});
+             s.Op(D3DSIO_ADD, {Dst(D3DSPR_TEMP, 0), Src(D3DSPR_TEMP, 0), Src(D3DSPR_CONST, 1)});
+             s.Op(D3DSIO_MOV, {Dst(D3DSPR_COLOROUT, 0), Src(D3DSPR_TEMP, 0)});
+         },
+         D3DPS_VERSION(2, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stream s(c.version);
+        c.body(s);
+        const std::vector<DWORD> tokens = s.End();
+        IDirect3DPixelShader9* ps = nullptr;
+        ASSERT_EQ(dx.device->CreatePixelShader(tokens.data(), &ps), D3D_OK);
+        const uint32_t got = Centre(nullptr, ps);
+        if (!c.oursShowsBlack) {
+            EXPECT_EQ(got, 0x00FF00u);
+        } else if (kStandIns) {
+            EXPECT_EQ(got, 0u);
+        }
+        ps->Release();
+    }
+    // A matrix over vertex inputs, every row declared.
+    Stream v(D3DVS_VERSION(2, 0));
+    v.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_INPUT, 0));
+    for (int i = 1; i < 5; ++i)
+        v.Dcl(Index(D3DDECLUSAGE_TEXCOORD, i - 1), Dst(D3DSPR_INPUT, i));
+    v.Op(D3DSIO_MOV, {Dst(D3DSPR_RASTOUT, D3DSRO_POSITION), Src(D3DSPR_INPUT, 0)});
+    v.Op(D3DSIO_M4x4, {Dst(D3DSPR_TEMP, 0), Src(D3DSPR_INPUT, 0), Src(D3DSPR_INPUT, 1)});
+    v.Op(D3DSIO_MOV, {Dst(D3DSPR_ATTROUT, 0), Src(D3DSPR_TEMP, 0, Swizzle(3, 3, 3, 3))});
+    const std::vector<DWORD> tokens = v.End();
+    IDirect3DVertexShader9* vs = nullptr;
+    ASSERT_EQ(dx.device->CreateVertexShader(tokens.data(), &vs), D3D_OK);
+    // The FVF has no texture coordinates: each row reads (0, 0, 0, 1), so the
+    // fourth dot product is the position's w, 1.
+    EXPECT_EQ(Centre(vs, nullptr), 0xFFFFFFu);
+    vs->Release();
+}
+
+} // namespace
