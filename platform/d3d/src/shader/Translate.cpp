@@ -1343,7 +1343,10 @@ std::string Writer::Run(Translation& t) {
                         decl += "varying vec4 " + name + ";\n";
                         t.varyingsOut.push_back(name);
                     }
-                    main += "    " + name + "." + mk + " = " + o + "." + mk + ";\n";
+                    // The whole register: GL links an input only to an output
+                    // written in full, and the pixel shader reads the components
+                    // of its own mask.
+                    main += "    " + name + " = " + o + ";\n";
                 };
                 if (d.usage == D3DDECLUSAGE_POSITION && d.index == 0) {
                     main += "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n    gl_Position." + mk + " = " + o + "." + mk + ";\n";
