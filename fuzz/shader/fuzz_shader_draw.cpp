@@ -35,6 +35,8 @@ struct Vertex {
 };
 constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;
 constexpr int kSize = 8;
+// The most a comment can claim, and more than any instruction's operands.
+constexpr size_t kPadding = (D3DSI_COMMENTSIZE_MASK >> D3DSI_COMMENTSIZE_SHIFT) + 64;
 
 [[noreturn]] void Fail(const char* what, HRESULT hr) {
     std::fprintf(stderr, "fuzz_shader_draw: %s failed (%#x)\n", what, static_cast<unsigned>(hr));
@@ -261,11 +263,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Rig& r = Get();
     DWORD switches;
     std::memcpy(&switches, data, 4);
-    // The tokens in a buffer of their own, closed by an end token: the device
-    // is given no length and reads up to one.
-    std::vector<DWORD> tokens((size - 4) / 4 + 1);
-    std::memcpy(tokens.data(), data + 4, (tokens.size() - 1) * 4);
-    tokens.back() = D3DSIO_END;
+    // The tokens, then end tokens: the device is given no length and reads up
+    // to an end token, as Direct3D does, so the stream must hold one wherever
+    // the last instruction's operands or a comment's claimed length stop.
+    const size_t count = (size - 4) / 4;
+    std::vector<DWORD> tokens(count + kPadding, D3DSIO_END);
+    std::memcpy(tokens.data(), data + 4, count * 4);
 
     IDirect3DDevice9* d = r.device;
     const float(*constants)[4] = (switches & 1) ? r.hostile : r.ordinary;
@@ -282,7 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IUnknown* a = Create(r, tokens.data(), length, vertex);
     if (!a) return 0;
     IUnknown* b = nullptr;
-    if (length < tokens.size() - 1) {
+    if (length < count) {
         size_t second = 0;
         bool secondVertex = false;
         b = Create(r, tokens.data() + length, second, secondVertex);
