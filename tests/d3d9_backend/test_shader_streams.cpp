@@ -86,10 +86,12 @@ std::vector<DWORD> Ps3Reading(DWORD semantic, DWORD swizzle)
 constexpr DWORD Index(DWORD usage, DWORD index) { return usage | index << D3DSP_DCL_USAGEINDEX_SHIFT; }
 
 // ps_3_0 inputs meet vs_3_0 outputs by semantic, whatever the semantic:
-// position and point size included; an input no output feeds reads 0.
+// point size and positions past the first included; an input no output
+// feeds reads 0. The first position is not an input: a ps_3_0 reads the
+// pixel's position from vPos, and a stream that declares it is refused.
 TEST_F(Direct3D9ShaderStreamTest, PixelShaderInputsMeetVertexOutputsBySemantic)
 {
-    const DWORD zw = Swizzle(2, 3, 2, 3), xxxx = Swizzle(0, 0, 0, 0);
+    const DWORD xxxx = Swizzle(0, 0, 0, 0);
     struct Case {
         const char* what;
         DWORD output;  // the vertex shader's o1
@@ -98,8 +100,7 @@ TEST_F(Direct3D9ShaderStreamTest, PixelShaderInputsMeetVertexOutputsBySemantic)
         uint32_t centre;
     };
     const Case cases[] = {
-        // z 0.5 and w 1 of the clip position, at every pixel
-        {"position", D3DDECLUSAGE_NORMAL, D3DDECLUSAGE_POSITION, zw, 0x80FF80},
+        {"position of index 1", Index(D3DDECLUSAGE_POSITION, 1), Index(D3DDECLUSAGE_POSITION, 1), xxxx, 0x404040},
         {"point size", D3DDECLUSAGE_PSIZE, D3DDECLUSAGE_PSIZE, xxxx, 0x404040},
         {"point size of index 2", Index(D3DDECLUSAGE_PSIZE, 2), Index(D3DDECLUSAGE_PSIZE, 2), xxxx, 0x404040},
         {"normal", D3DDECLUSAGE_NORMAL, D3DDECLUSAGE_NORMAL, xxxx, 0x404040},
@@ -118,6 +119,10 @@ TEST_F(Direct3D9ShaderStreamTest, PixelShaderInputsMeetVertexOutputsBySemantic)
         vs->Release();
         ps->Release();
     }
+    const std::vector<DWORD> position = Ps3Reading(D3DDECLUSAGE_POSITION, xxxx);
+    IDirect3DPixelShader9* ps = reinterpret_cast<IDirect3DPixelShader9*>(1);
+    EXPECT_EQ(dx.device->CreatePixelShader(position.data(), &ps), D3DERR_INVALIDCALL);
+    EXPECT_EQ(ps, nullptr);
 }
 
 // Streams that once passed the token reader and then failed to draw: each
@@ -166,19 +171,20 @@ TEST_F(Direct3D9ShaderStreamTest, AcceptedStreamsDraw)
         }
         ps->Release();
     }
-    // A matrix over vertex inputs, every row declared.
+    // A matrix over vertex inputs, every row declared: the first row is the
+    // white diffuse colour, so x is the sum of the position's components
+    // (0 + 0 + 0.5 + 1 at the centre), saturated to 1.
     Stream v(D3DVS_VERSION(2, 0));
     v.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_INPUT, 0));
-    for (int i = 1; i < 5; ++i)
-        v.Dcl(Index(D3DDECLUSAGE_TEXCOORD, i - 1), Dst(D3DSPR_INPUT, i));
+    v.Dcl(D3DDECLUSAGE_COLOR, Dst(D3DSPR_INPUT, 1));
+    for (int i = 2; i < 5; ++i)
+        v.Dcl(Index(D3DDECLUSAGE_TEXCOORD, i - 2), Dst(D3DSPR_INPUT, i));
     v.Op(D3DSIO_MOV, {Dst(D3DSPR_RASTOUT, D3DSRO_POSITION), Src(D3DSPR_INPUT, 0)});
     v.Op(D3DSIO_M4x4, {Dst(D3DSPR_TEMP, 0), Src(D3DSPR_INPUT, 0), Src(D3DSPR_INPUT, 1)});
-    v.Op(D3DSIO_MOV, {Dst(D3DSPR_ATTROUT, 0), Src(D3DSPR_TEMP, 0, Swizzle(3, 3, 3, 3))});
+    v.Op(D3DSIO_MOV, {Dst(D3DSPR_ATTROUT, 0), Src(D3DSPR_TEMP, 0, Swizzle(0, 0, 0, 0))});
     const std::vector<DWORD> tokens = v.End();
     IDirect3DVertexShader9* vs = nullptr;
     ASSERT_EQ(dx.device->CreateVertexShader(tokens.data(), &vs), D3D_OK);
-    // The FVF has no texture coordinates: each row reads (0, 0, 0, 1), so the
-    // fourth dot product is the position's w, 1.
     EXPECT_EQ(Centre(vs, nullptr), 0xFFFFFFu);
     vs->Release();
 }

@@ -445,6 +445,10 @@ bool Parser::Run(const Options& options, Parsed& p, size_t& length) {
                 p.inputs.push_back({d.type, d.num, d.mask, usage, index});
             } else if (d.type == D3DSPR_INPUT && (m == PS2 || m == PS3)) {
                 if (d.num >= RegisterCount(m, D3DSPR_INPUT, false)) return r_.Fail("dcl of v%d", d.num);
+                // The pixel's position is vPos: Direct3D takes no position input
+                // of index 0 in ps_3_0 (Wine refuses it as Windows does).
+                if (m == PS3 && usage == D3DDECLUSAGE_POSITION && index == 0)
+                    return r_.Fail("a position input of index 0 in ps_3_0 (the pixel's position is vPos)");
                 if (m == PS3)
                     for (const Decl& i : p.inputs)
                         if (i.usage == usage && i.index == index)
@@ -679,10 +683,10 @@ const char kHelpers[] =
     "    return vec4(1.0, max(s.x, 0.0), z, 1.0);\n"
     "}\n"
     "vec4 vd_nrm(vec4 s) { return s * vd_rsq(dot(s.xyz, s.xyz)); }\n"
-    // What a sampler is handed: GL's reads outside the texture on NaN and on
-    // values past the integers, so NaN becomes 0 and the rest stays within
-    // 2^16, where a float has no fraction left to wrap. Compares, not min and
-    // max, so that NaN takes the last branch.
+    // What a sampler is handed: llvmpipe's reads outside the texture on NaN.
+    // NaN becomes 0, and the rest is held within 2^16, where a texel index
+    // still fits an integer. Compares, not min and max, so that NaN surely
+    // takes the last branch.
     "vec4 vd_fin(vec4 c) {\n"
     "    const vec4 b = vec4(65536.0);\n"
     "    return vd_sel(lessThan(abs(c), b), c, vd_sel(greaterThan(c, vec4(0.0)), b, vd_sel(lessThan(c, vec4(0.0)), -b, vec4(0.0))));\n"
@@ -1335,8 +1339,8 @@ std::string Writer::Run(Translation& t) {
             for (const Decl& d : p_.outputs) {
                 const std::string o = "vd_o" + std::to_string(d.num);
                 const std::string mk = MaskOf(d.mask);
-                // Position and point size feed GL's rasterizer and, like any
-                // other semantic, the pixel shader's input of the same name.
+                // Point size feeds GL's rasterizer and, like any other semantic
+                // but the position, the pixel shader's input of the same name.
                 const std::string name = "vd_io" + std::to_string(d.usage) + "_" + std::to_string(d.index);
                 auto varying = [&] {
                     if (std::find(t.varyingsOut.begin(), t.varyingsOut.end(), name) == t.varyingsOut.end()) {
@@ -1350,7 +1354,6 @@ std::string Writer::Run(Translation& t) {
                 };
                 if (d.usage == D3DDECLUSAGE_POSITION && d.index == 0) {
                     main += "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n    gl_Position." + mk + " = " + o + "." + mk + ";\n";
-                    varying();
                     position = true;
                 } else if (d.usage == D3DDECLUSAGE_COLOR && d.index < 2) {
                     const char* f = d.index == 0 ? "gl_FrontColor" : "gl_FrontSecondaryColor";
