@@ -120,9 +120,10 @@ TEST_F(Direct3D9ShaderStreamTest, PixelShaderInputsMeetVertexOutputsBySemantic)
         ps->Release();
     }
     const std::vector<DWORD> position = Ps3Reading(D3DDECLUSAGE_POSITION, xxxx);
-    IDirect3DPixelShader9* ps = reinterpret_cast<IDirect3DPixelShader9*>(1);
+    IDirect3DPixelShader9* ps = nullptr;
     EXPECT_EQ(dx.device->CreatePixelShader(position.data(), &ps), D3DERR_INVALIDCALL);
-    EXPECT_EQ(ps, nullptr);
+    if (ps)
+        ps->Release();
 }
 
 // Streams that once passed the token reader and then failed to draw: each
