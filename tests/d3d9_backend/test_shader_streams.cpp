@@ -1,11 +1,12 @@
 // Hand-written shader streams that the published rules allow but that are
 // easy to get wrong: each is created and drawn through the Direct3D 9
 // renderer's device, ours on Linux and the system's under Wine, and must
-// draw what the rules say it reads.
+// draw what the rules say it reads, or be refused where the rules refuse it.
 #include <VornTest/Direct3D9Test.h>
 #include <VornTest/ShaderTokens.h>
 
 #include <functional>
+#include <limits>
 
 using namespace VornTest;
 
@@ -188,6 +189,123 @@ TEST_F(Direct3D9ShaderStreamTest, AcceptedStreamsDraw)
     ASSERT_EQ(dx.device->CreateVertexShader(tokens.data(), &vs), D3D_OK);
     EXPECT_EQ(Centre(vs, nullptr), 0xFFFFFFu);
     vs->Release();
+}
+
+// Coordinates that are not finite numbers (0/0 of texldp, inf - inf, inf, a
+// NaN level or bias) still sample the texture: llvmpipe's sampler reads
+// outside the texture on NaN, so the device must never hand it one. The
+// texture and the border are one colour, so any sample shows it, and garbage
+// another. A volume or cube sampler reads a stage that holds a 2D texture:
+// what it reads is the device's own (ours: GL's texture of no image, black).
+TEST_F(Direct3D9ShaderStreamTest, NonFiniteCoordinatesStillSampleTheTexture)
+{
+    IDirect3DDevice9* d = dx.device;
+    const uint32_t colour = 0x336699;
+    IDirect3DTexture9* flat = nullptr;
+    ASSERT_EQ(d->CreateTexture(4, 4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &flat, nullptr), D3D_OK);
+    D3DLOCKED_RECT rect;
+    ASSERT_EQ(flat->LockRect(0, &rect, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            reinterpret_cast<DWORD*>(static_cast<BYTE*>(rect.pBits) + y * rect.Pitch)[x] = colour;
+    flat->UnlockRect(0);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float constants[8] = {inf, inf, inf, inf, 1e30f, -1e30f, 1e30f, 1e30f}; // c0: inf, c1: huge
+    ASSERT_EQ(d->SetPixelShaderConstantF(0, constants, 2), D3D_OK);
+    ASSERT_EQ(d->SetVertexShaderConstantF(0, constants, 2), D3D_OK);
+
+    // Vertex shaders whose texture coordinate 0 is inf - inf.
+    Stream v2(D3DVS_VERSION(2, 0));
+    v2.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_INPUT, 0));
+    v2.Op(D3DSIO_MOV, {Dst(D3DSPR_RASTOUT, D3DSRO_POSITION), Src(D3DSPR_INPUT, 0)});
+    v2.Op(D3DSIO_SUB, {Dst(D3DSPR_TEXCRDOUT, 0), Src(D3DSPR_CONST, 0), Src(D3DSPR_CONST, 0)});
+    Stream v3(D3DVS_VERSION(3, 0));
+    v3.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_INPUT, 0));
+    v3.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_OUTPUT, 0));
+    v3.Dcl(D3DDECLUSAGE_TEXCOORD, Dst(D3DSPR_OUTPUT, 1));
+    v3.Op(D3DSIO_MOV, {Dst(D3DSPR_OUTPUT, 0), Src(D3DSPR_INPUT, 0)});
+    v3.Op(D3DSIO_SUB, {Dst(D3DSPR_OUTPUT, 1), Src(D3DSPR_CONST, 0), Src(D3DSPR_CONST, 0)});
+    IDirect3DVertexShader9* nanVs[2] = {};
+    const std::vector<DWORD> v2Tokens = v2.End(), v3Tokens = v3.End();
+    ASSERT_EQ(d->CreateVertexShader(v2Tokens.data(), &nanVs[0]), D3D_OK);
+    ASSERT_EQ(d->CreateVertexShader(v3Tokens.data(), &nanVs[1]), D3D_OK);
+
+    enum Coordinate { kInterpolated, kProjectedUnwritten, kProjectedUndeclared, kInfMinusInf, kInf, kHuge, kNanLevel, kNanBias };
+    struct Case {
+        const char* what;
+        Coordinate coordinate;
+        bool three; // ps_3_0, else ps_2_0
+    };
+    const Case cases[] = {
+        {"texld at t0, inf - inf from the vertex shader", kInterpolated, false},
+        {"texld at a texture coordinate input, inf - inf from the vertex shader", kInterpolated, true},
+        {"texldp of a never-written r1 (0/0)", kProjectedUnwritten, false},
+        {"texldp of a never-written r1 (0/0), ps_3_0", kProjectedUnwritten, true},
+        {"texldp of an undeclared v3 (0/0)", kProjectedUndeclared, true},
+        {"texld at inf - inf", kInfMinusInf, false},
+        {"texld at inf - inf, ps_3_0", kInfMinusInf, true},
+        {"texld at inf", kInf, false},
+        {"texld at 1e30", kHuge, false},
+        {"texldl at level inf - inf", kNanLevel, true},
+        {"texldb with bias inf - inf", kNanBias, false},
+    };
+    const DWORD kinds[3] = {D3DSTT_2D, D3DSTT_VOLUME, D3DSTT_CUBE};
+    const DWORD modes[4] = {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP, D3DTADDRESS_BORDER};
+    d->SetTexture(0, flat);
+    d->SetSamplerState(0, D3DSAMP_BORDERCOLOR, colour);
+    for (const Case& c : cases) {
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(testing::Message() << c.what << ", sampler kind " << k);
+            Stream s(c.three ? D3DPS_VERSION(3, 0) : D3DPS_VERSION(2, 0));
+            s.Dcl(kinds[k], Dst(D3DSPR_SAMPLER, 0));
+            DWORD op = D3DSIO_TEX, coord = Src(D3DSPR_TEMP, 2);
+            switch (c.coordinate) {
+            case kInterpolated:
+                coord = c.three ? Src(D3DSPR_INPUT, 0) : Src(D3DSPR_TEXTURE, 0);
+                s.Dcl(c.three ? D3DDECLUSAGE_TEXCOORD : 0, Dst(c.three ? D3DSPR_INPUT : D3DSPR_TEXTURE, 0));
+                break;
+            case kProjectedUnwritten:
+                op |= D3DSI_TEXLD_PROJECT;
+                coord = Src(D3DSPR_TEMP, 1);
+                break;
+            case kProjectedUndeclared:
+                op |= D3DSI_TEXLD_PROJECT;
+                coord = Src(D3DSPR_INPUT, 3);
+                break;
+            case kInfMinusInf: s.Op(D3DSIO_SUB, {Dst(D3DSPR_TEMP, 2), Src(D3DSPR_CONST, 0), Src(D3DSPR_CONST, 0)}); break;
+            case kInf: coord = Src(D3DSPR_CONST, 0); break;
+            case kHuge: coord = Src(D3DSPR_CONST, 1); break;
+            case kNanLevel:
+            case kNanBias:
+                s.Def(2, 0.5f, 0.5f, 0.5f, 0);
+                s.Op(D3DSIO_MOV, {Dst(D3DSPR_TEMP, 2), Src(D3DSPR_CONST, 2)});
+                s.Op(D3DSIO_SUB, {Dst(D3DSPR_TEMP, 2, D3DSP_WRITEMASK_3), Src(D3DSPR_CONST, 0), Src(D3DSPR_CONST, 0)});
+                op = c.coordinate == kNanLevel ? DWORD(D3DSIO_TEXLDL) : op | D3DSI_TEXLD_BIAS;
+                break;
+            }
+            s.Op(op, {Dst(D3DSPR_TEMP, 0), coord, Src(D3DSPR_SAMPLER, 0)});
+            s.Op(D3DSIO_MOV, {Dst(D3DSPR_COLOROUT, 0), Src(D3DSPR_TEMP, 0)});
+            const std::vector<DWORD> tokens = s.End();
+            IDirect3DPixelShader9* ps = nullptr;
+            ASSERT_EQ(d->CreatePixelShader(tokens.data(), &ps), D3D_OK);
+            IDirect3DVertexShader9* vs = c.coordinate == kInterpolated ? nanVs[c.three] : nullptr;
+            for (DWORD mode : modes) {
+                for (D3DSAMPLERSTATETYPE state : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW})
+                    d->SetSamplerState(0, state, mode);
+                const uint32_t got = Centre(vs, ps);
+                if (k == 0) {
+                    EXPECT_EQ(got, colour) << "address mode " << mode;
+                } else if (kStandIns) {
+                    EXPECT_EQ(got, 0u) << "address mode " << mode;
+                }
+            }
+            ps->Release();
+        }
+    }
+    d->SetTexture(0, nullptr);
+    nanVs[0]->Release();
+    nanVs[1]->Release();
+    flat->Release();
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 
 using namespace VornTest;
 
@@ -657,106 +656,6 @@ TEST_F(ShaderTest, GetFunctionReturnsTheTokens) {
     EXPECT_EQ(vs->GetFunction(back.data(), &small), D3DERR_INVALIDCALL);
     ASSERT_EQ(vs->GetFunction(back.data(), &size), D3D_OK);
     EXPECT_EQ(back, tokens);
-}
-
-// Coordinates that are not finite numbers (0/0 of texldp, inf - inf, inf, a
-// NaN level or bias) still sample the texture: GL's sampler reads outside the
-// texture on NaN, so the device must never hand it one. Every texel and the
-// border are one colour, so any sample shows it, and garbage shows as another.
-TEST_F(ShaderTest, NonFiniteCoordinatesStillSampleTheTexture) {
-    const DWORD colour = 0x336699;
-    IDirect3DTexture9* flat = nullptr;
-    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &flat, nullptr), D3D_OK);
-    D3DLOCKED_RECT rect;
-    ASSERT_EQ(flat->LockRect(0, &rect, nullptr, 0), D3D_OK);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) reinterpret_cast<DWORD*>(static_cast<BYTE*>(rect.pBits) + y * rect.Pitch)[x] = colour;
-    flat->UnlockRect(0);
-    const float inf = std::numeric_limits<float>::infinity();
-    const float c0[8] = {inf, inf, inf, inf, 1e30f, -1e30f, 1e30f, 1e30f};  // c0: inf, c1: huge
-    ASSERT_EQ(device->SetPixelShaderConstantF(0, c0, 2), D3D_OK);
-    ASSERT_EQ(device->SetVertexShaderConstantF(0, c0, 2), D3D_OK);
-
-    // A vertex shader whose texture coordinate is inf - inf.
-    Stream v(D3DVS_VERSION(2, 0));
-    v.Dcl(D3DDECLUSAGE_POSITION, Dst(D3DSPR_INPUT, 0));
-    v.Op(D3DSIO_MOV, {Dst(D3DSPR_RASTOUT, D3DSRO_POSITION), Src(D3DSPR_INPUT, 0)});
-    v.Op(D3DSIO_SUB, {Dst(D3DSPR_TEXCRDOUT, 0), Src(D3DSPR_CONST, 0), Src(D3DSPR_CONST, 0)});
-    IDirect3DVertexShader9* nanVs = Vs(v.End());
-
-    enum Coordinate { kInterpolated, kProjectedUnwritten, kProjectedUndeclared, kInfMinusInf, kInf, kHuge, kNanLevel, kNanBias };
-    struct Case {
-        const char* what;
-        Coordinate coordinate;
-        DWORD model;  // 2 or 3
-    };
-    const Case cases[] = {
-        {"texld at t0, inf - inf from the vertex shader", kInterpolated, 2},
-        {"texld at v0, inf - inf from the vertex shader, ps_3_0", kInterpolated, 3},
-        {"texldp of a never-written r1 (0/0)", kProjectedUnwritten, 2},
-        {"texldp of a never-written r1 (0/0), ps_3_0", kProjectedUnwritten, 3},
-        {"texldp of an undeclared v3 (0/0)", kProjectedUndeclared, 3},
-        {"texld at inf - inf", kInfMinusInf, 2},
-        {"texld at inf - inf, ps_3_0", kInfMinusInf, 3},
-        {"texld at inf", kInf, 2},
-        {"texld at 1e30", kHuge, 2},
-        {"texldl at level inf - inf", kNanLevel, 3},
-        {"texldb with bias inf - inf", kNanBias, 2},
-    };
-    const DWORD kinds[3] = {D3DSTT_2D, D3DSTT_VOLUME, D3DSTT_CUBE};
-    // The device offers no volume or cube textures: those samplers read
-    // GL's texture of no image, which is black.
-    IDirect3DBaseTexture9* textures[3] = {flat, nullptr, nullptr};
-    const DWORD expected[3] = {colour, 0, 0};
-    const DWORD modes[4] = {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP, D3DTADDRESS_BORDER};
-    for (const Case& c : cases) {
-        for (int k = 0; k < 3; ++k) {
-            const bool three = c.model == 3;
-            Stream s(three ? D3DPS_VERSION(3, 0) : D3DPS_VERSION(2, 0));
-            s.Dcl(kinds[k], Dst(D3DSPR_SAMPLER, 0));
-            const DWORD r1 = Src(D3DSPR_TEMP, 1), r2 = Src(D3DSPR_TEMP, 2);
-            DWORD op = D3DSIO_TEX, coord = r2;
-            switch (c.coordinate) {
-            case kInterpolated:
-                if (three) {
-                    s.Dcl(D3DDECLUSAGE_TEXCOORD, Dst(D3DSPR_INPUT, 0));
-                    coord = Src(D3DSPR_INPUT, 0);
-                } else {
-                    s.Dcl(0, Dst(D3DSPR_TEXTURE, 0));
-                    coord = Src(D3DSPR_TEXTURE, 0);
-                }
-                break;
-            case kProjectedUnwritten: op |= D3DSI_TEXLD_PROJECT; coord = r1; break;
-            case kProjectedUndeclared: op |= D3DSI_TEXLD_PROJECT; coord = Src(D3DSPR_INPUT, 3); break;
-            case kInfMinusInf:
-                s.Op(D3DSIO_SUB, {Dst(D3DSPR_TEMP, 2), Src(D3DSPR_CONST, 0), Src(D3DSPR_CONST, 0)});
-                break;
-            case kInf: coord = Src(D3DSPR_CONST, 0); break;
-            case kHuge: coord = Src(D3DSPR_CONST, 1); break;
-            case kNanLevel:
-            case kNanBias:
-                s.Def(2, 0.5f, 0.5f, 0.5f, 0);
-                s.Op(D3DSIO_MOV, {Dst(D3DSPR_TEMP, 2), Src(D3DSPR_CONST, 2)});
-                s.Op(D3DSIO_SUB, {Dst(D3DSPR_TEMP, 2, kW), Src(D3DSPR_CONST, 0), Src(D3DSPR_CONST, 0)});
-                if (c.coordinate == kNanLevel) op = D3DSIO_TEXLDL;
-                else op |= D3DSI_TEXLD_BIAS;
-                break;
-            }
-            s.Op(op, {Dst(D3DSPR_TEMP, 0), coord, Src(D3DSPR_SAMPLER, 0)});
-            s.Op(D3DSIO_MOV, {Dst(D3DSPR_COLOROUT, 0), Src(D3DSPR_TEMP, 0)});
-            IDirect3DPixelShader9* ps = Ps(s.End());
-            ASSERT_NE(ps, nullptr) << c.what;
-            device->SetTexture(0, textures[k]);
-            for (DWORD mode : modes) {
-                for (DWORD state : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW})
-                    device->SetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(state), mode);
-                device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, colour);
-                EXPECT_EQ(At(Draw(c.coordinate == kInterpolated ? nanVs : nullptr, ps), 32, 24), expected[k]) << c.what << ", sampler kind " << k << ", mode " << mode;
-            }
-        }
-    }
-    device->SetTexture(0, nullptr);
-    flat->Release();
 }
 
 // The streams the device refuses, each with its own fault.
