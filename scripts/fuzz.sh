@@ -4,7 +4,8 @@
 #   scripts/fuzz.sh [executions] [harness ...]     default: 1000000, every harness
 # VORN_FUZZ_JOBS=2 runs two harnesses at a time; VORN_FUZZ_MAX_SECONDS stops a
 # harness after that long (its row then shows the executions it reached).
-# Seeds come from fuzz/*/seeds/<name>/ (the images' made by vorn_image_seeds)
+# Seeds come from fuzz/*/seeds/<name>/ (the images' made by vorn_image_seeds,
+# the shaders' by vorn_shader_seeds)
 # and tests/cg/corpus/, dictionaries from fuzz/*/<name>.dict. Corpora grow in
 # build-fuzz/corpus/<harness>/, findings land in build-fuzz/findings/<harness>/.
 # The table is also written to build-fuzz/fuzz-summary.md, and, when every
@@ -69,7 +70,10 @@ run_one() {
   local limit=()
   [ -n "${VORN_FUZZ_MAX_SECONDS:-}" ] && limit=(-max_total_time="$VORN_FUZZ_MAX_SECONDS")
   [ -n "${VORN_FUZZ_SEED:-}" ] && limit+=(-seed="$VORN_FUZZ_SEED")
-  (cd "$build" && "bin/$h" -runs="$runs" "${limit[@]}" -rss_limit_mb=2048 -max_len="$maxlen" -timeout=60 \
+  # A harness that draws gets a private X display of its own.
+  local display=()
+  [[ "$h" == *_draw ]] && display=("$PWD/scripts/with-display.sh" --private)
+  (cd "$build" && "${display[@]}" "bin/$h" -runs="$runs" "${limit[@]}" -rss_limit_mb=2048 -max_len="$maxlen" -timeout=60 \
       -print_final_stats=1 -artifact_prefix="findings/$h/" "${dict[@]}" "corpus/$h" "${seeds[@]}") \
       >"$log" 2>&1 || status=$?
   end=$(date +%s.%N)

@@ -686,7 +686,7 @@ TEST_F(ShaderTest, GetFunctionReturnsTheTokens) {
 
 // The streams the device refuses, each with its own fault.
 TEST_F(ShaderTest, InvalidStreamsAreRefused) {
-    const DWORD r0 = Dst(D3DSPR_TEMP, 0), c0 = Src(D3DSPR_CONST, 0);
+    const DWORD r0 = Dst(D3DSPR_TEMP, 0), c0 = Src(D3DSPR_CONST, 0), kXy = kX | kY;
     auto ps = [](std::initializer_list<DWORD> tokens) {
         std::vector<DWORD> t = {D3DPS_VERSION(2, 0)};
         t.insert(t.end(), tokens.begin(), tokens.end());
@@ -724,11 +724,31 @@ TEST_F(ShaderTest, InvalidStreamsAreRefused) {
         {"call of a label never defined", true, {D3DVS_VERSION(2, 0), D3DSIO_CALL | (1u << 24), Src(D3DSPR_LABEL, 1), D3DSIO_END}},
         {"a result shift outside ps_1_x", false, ps({mov, r0 | Shift(1), c0, D3DSIO_END})},
         {"an end token with bits set", false, ps({0x0001FFFF})},
+        // A matrix reads its rows as registers: each must be declared.
+        {"matrix rows v1..v3 without dcl", true,
+         {D3DVS_VERSION(2, 0), D3DSIO_DCL | (2u << 24), 0x80000000u | D3DDECLUSAGE_POSITION, Dst(D3DSPR_INPUT, 0),
+          D3DSIO_M4x4 | (3u << 24), Dst(D3DSPR_RASTOUT, 0), c0, Src(D3DSPR_INPUT, 0), D3DSIO_END}},
+        // One semantic is one vector, declared once.
+        {"an output semantic declared twice", true,
+         {D3DVS_VERSION(3, 0), D3DSIO_DCL | (2u << 24), 0x80000000u | D3DDECLUSAGE_TEXCOORD | (8u << 16),
+          Dst(D3DSPR_OUTPUT, 1, kXy), D3DSIO_DCL | (2u << 24), 0x80000000u | D3DDECLUSAGE_TEXCOORD | (8u << 16),
+          Dst(D3DSPR_OUTPUT, 2, kXy), D3DSIO_END}},
+        {"an input semantic declared twice", false,
+         {D3DPS_VERSION(3, 0), D3DSIO_DCL | (2u << 24), 0x80000000u | D3DDECLUSAGE_NORMAL, Dst(D3DSPR_INPUT, 0, kX),
+          D3DSIO_DCL | (2u << 24), 0x80000000u | D3DDECLUSAGE_NORMAL, Dst(D3DSPR_INPUT, 0, kY), D3DSIO_END}},
     };
     for (const Case& c : cases) {
         // Padding, so that no refusal depends on reading past what was written.
         std::vector<DWORD> t = c.tokens;
         t.resize(t.size() + 256, 0x80000000u);
+        // The reader refuses each with its reason, before any GLSL is made;
+        // only a stream of the other kind is the device's to refuse.
+        if (((c.tokens[0] & 0xFFFF0000u) == 0xFFFE0000u) == c.vertex) {
+            vorn_d3d::shader::Translation translation;
+            std::string error;
+            EXPECT_FALSE(vorn_d3d::shader::TranslateShader(t.data(), t.size(), {}, &translation, &error)) << c.what;
+            EXPECT_FALSE(error.empty()) << c.what;
+        }
         if (c.vertex) {
             IDirect3DVertexShader9* s = reinterpret_cast<IDirect3DVertexShader9*>(1);
             EXPECT_EQ(device->CreateVertexShader(t.data(), &s), D3DERR_INVALIDCALL) << c.what;

@@ -282,9 +282,20 @@ bool Device9::SelectProgram() {
         GLuint f = v ? (ps ? ps->stage.shader
                            : ffp::CompileStage(GL_FRAGMENT_SHADER, ffp::FragmentStage(state_, inputs_), &log))
                      : 0;
+        // A ps_3_0 input this vertex stage does not write reads 0: the shader
+        // again, for this pair only, with those inputs as constants.
+        bool own = f && !ps;
+        if (f && ps && ps->stage.translation) {
+            const std::string unfed = shader::UnfedInputDefines(
+                *ps->stage.translation, vs && vs->stage.translation ? vs->stage.translation.get() : nullptr);
+            if (!unfed.empty()) {
+                f = ffp::CompileStage(GL_FRAGMENT_SHADER, shader::WithDefines(ps->stage.translation->glsl, unfed), &log);
+                own = true;
+            }
+        }
         GLuint id = (v && f) ? ffp::LinkProgram(v, f, &log) : 0;
         if (v && !vs) glDeleteShader(v);
-        if (f && !ps) glDeleteShader(f);
+        if (f && own) glDeleteShader(f);
         if (!id) {
             Refuse(D3DERR_INVALIDCALL, "draw", "no program for this state: %s", log.c_str());
             return false;

@@ -3,6 +3,7 @@
 // list; the writer prints that list as GLSL with Direct3D's arithmetic.
 #include "Translate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -444,12 +445,24 @@ bool Parser::Run(const Options& options, Parsed& p, size_t& length) {
                 p.inputs.push_back({d.type, d.num, d.mask, usage, index});
             } else if (d.type == D3DSPR_INPUT && (m == PS2 || m == PS3)) {
                 if (d.num >= RegisterCount(m, D3DSPR_INPUT, false)) return r_.Fail("dcl of v%d", d.num);
+                // The pixel's position is vPos: Direct3D takes no position input
+                // of index 0 in ps_3_0 (Wine refuses it as Windows does).
+                if (m == PS3 && usage == D3DDECLUSAGE_POSITION && index == 0)
+                    return r_.Fail("a position input of index 0 in ps_3_0 (the pixel's position is vPos)");
+                if (m == PS3)
+                    for (const Decl& i : p.inputs)
+                        if (i.usage == usage && i.index == index)
+                            return r_.Fail("input semantic %d index %d declared twice", usage, index);
                 p.inputs.push_back({d.type, d.num, d.mask, m == PS3 ? usage : D3DDECLUSAGE_COLOR,
                                     m == PS3 ? index : d.num});
             } else if (d.type == D3DSPR_TEXTURE && m == PS2) {
                 if (d.num >= 8) return r_.Fail("dcl of t%d", d.num);
             } else if (d.type == D3DSPR_OUTPUT && m == VS3) {
                 if (d.num >= 12) return r_.Fail("dcl of o%d", d.num);
+                // One semantic names one vector: it cannot be declared twice.
+                for (const Decl& o : p.outputs)
+                    if (o.usage == usage && o.index == index)
+                        return r_.Fail("output semantic %d index %d declared twice", usage, index);
                 p.outputs.push_back({d.type, d.num, d.mask, usage, index});
             } else if (d.type == D3DSPR_SAMPLER && (m == PS2 || m == PS3 || m == VS3)) {
                 if (d.num >= RegisterCount(m, D3DSPR_SAMPLER, false)) return r_.Fail("dcl of s%d", d.num);
@@ -505,8 +518,14 @@ bool Parser::Run(const Options& options, Parsed& p, size_t& length) {
             const Src& mat = ins.src[1];
             if (mat.num + rows > RegisterCount(m, mat.type, false)) return r_.Fail("matrix rows past the registers");
             if (mat.type == D3DSPR_CONST && !mat.rel && mat.num + rows - 1 > p.maxConst) p.maxConst = mat.num + rows - 1;
-            if (mat.type == D3DSPR_TEMP)
-                for (int i = 1; i < rows; ++i) p.temps.insert(mat.num + i);
+            for (int i = 1; i < rows; ++i) {
+                if (mat.type == D3DSPR_TEMP) p.temps.insert(mat.num + i);
+                if (mat.type == D3DSPR_TEXTURE && !IsVertex(m)) p.texRegs.insert(mat.num + i);
+                // The instruction is its rows' dp3/dp4s: each row is a read of
+                // its register, and a vertex input read must be declared.
+                if (mat.type == D3DSPR_INPUT && IsVertex(m) && !options.inputs && !declaredInput[mat.num + i])
+                    return r_.Fail("matrix row v%d read without dcl", mat.num + i);
+            }
         }
         // Register rules of the instruction.
         const Dst& d = ins.dst;
@@ -622,6 +641,8 @@ bool Parser::Run(const Options& options, Parsed& p, size_t& length) {
     if (inLabel) return r_.Fail("the stream ends inside a label");
     for (int l : p.calls)
         if (!p.labels.count(l)) return r_.Fail("call of label %d, never defined", l);
+    // ps_1_x's colour is r0 whether or not the shader writes it.
+    if (m == PS1 || m == PS14) p.temps.insert(0);
     for (const Ins& ins : p.code) {
         if (ins.op == D3DSIO_DEF) p.defF[ins.dst.num] = &ins;
         if (ins.op == D3DSIO_DEFI) p.defI[ins.dst.num] = &ins;
@@ -661,7 +682,15 @@ const char kHelpers[] =
     "    float z = (s.x > 0.0 && s.y > 0.0) ? vd_pow(s.y, p) : 0.0;\n"
     "    return vec4(1.0, max(s.x, 0.0), z, 1.0);\n"
     "}\n"
-    "vec4 vd_nrm(vec4 s) { return s * vd_rsq(dot(s.xyz, s.xyz)); }\n";
+    "vec4 vd_nrm(vec4 s) { return s * vd_rsq(dot(s.xyz, s.xyz)); }\n"
+    // What a sampler is handed: llvmpipe's reads outside the texture on NaN.
+    // NaN becomes 0, and the rest is held within 2^16, where a texel index
+    // still fits an integer. Compares, not min and max, so that NaN surely
+    // takes the last branch.
+    "vec4 vd_fin(vec4 c) {\n"
+    "    const vec4 b = vec4(65536.0);\n"
+    "    return vd_sel(lessThan(abs(c), b), c, vd_sel(greaterThan(c, vec4(0.0)), b, vd_sel(lessThan(c, vec4(0.0)), -b, vec4(0.0))));\n"
+    "}\n";
 
 const char kVs1Helpers[] =
     "vec4 vd_expp(float w) { float f = floor(w); return vec4(exp2(f), w - f, exp2(w), 1.0); }\n"
@@ -748,6 +777,7 @@ private:
     void Emit(const Ins& ins);
     std::string Compute(const Ins& ins);
     std::string Sample(const Ins& ins);
+    bool Finite(const Src& s) const;
     void Line(const std::string& s) { body_ += std::string(static_cast<size_t>(indent_) * 4, ' ') + s + "\n"; }
 
     const Parsed& p_;
@@ -882,6 +912,20 @@ void Writer::Assign(const Ins& ins, const std::string& value, bool deferred) {
     Line(text);
 }
 
+// A source known to be a finite number at every pixel: an interpolated or
+// zeroed input, vPos/vFace, or a def constant (written finite), read without
+// a division. Anything computed, or set by the application, may not be.
+bool Writer::Finite(const Src& s) const {
+    const DWORD mod = s.mod << D3DSP_SRCMOD_SHIFT;
+    if (mod == D3DSPSM_DZ || mod == D3DSPSM_DW) return false;
+    if (vs_) return s.type == D3DSPR_CONST && !s.rel && p_.defF.count(s.num);
+    switch (s.type) {
+    case D3DSPR_TEXTURE: case D3DSPR_INPUT: case D3DSPR_MISCTYPE: return true;
+    case D3DSPR_CONST: return !s.rel && p_.defF.count(s.num) != 0;
+    default: return false;
+    }
+}
+
 std::string Writer::Sample(const Ins& ins) {
     // ps_1_1..1_3: tex tN samples stage N at texcoord N; ps_1_4: texld rN, src.
     std::string coord, sampler;
@@ -904,16 +948,26 @@ std::string Writer::Sample(const Ins& ins) {
     sampler = (vs_ ? "vd_vs" : "vd_ps") + std::to_string(stage);
     const char* fn2 = kind == kSamplerCube ? "textureCube" : kind == kSamplerVolume ? "texture3D" : "texture2D";
     const char* sw = kind == kSampler2D ? ".xy" : ".xyz";
+    // Only a coordinate that may not be finite pays for the guard; texldp's
+    // divides here, so that its quotient is guarded too.
+    const bool projected = control == 1 && kind != kSamplerCube && ins.op == D3DSIO_TEX;
     std::string c = "(" + coord + ")";
+    if (projected) c = "vd_fin(" + c + " / " + c + ".w)";
+    else if (p_.model != PS1 && !Finite(ins.src[0])) c = "vd_fin(" + c + ")";
+    auto gradient = [&](const Src& g) {
+        const std::string v = "(" + Value(g) + ")";
+        return Finite(g) ? v : "vd_fin(" + v + ")";
+    };
     std::string r;
     if (ins.op == D3DSIO_TEXLDL) {
         r = std::string(fn2) + "Lod(" + sampler + ", " + c + sw + ", " + c + ".w)";
     } else if (ins.op == D3DSIO_TEXLDD) {
-        r = std::string(fn2) + "GradARB(" + sampler + ", " + c + sw + ", (" + Value(ins.src[2]) + ")" + sw + ", (" +
-            Value(ins.src[3]) + ")" + sw + ")";
-    } else if (control == 1) {  // texldp
-        if (kind == kSamplerCube) r = std::string(fn2) + "(" + sampler + ", " + c + ".xyz)";
-        else r = std::string(fn2) + "Proj(" + sampler + ", " + c + ")";
+        r = std::string(fn2) + "GradARB(" + sampler + ", " + c + sw + ", " + gradient(ins.src[2]) + sw + ", " +
+            gradient(ins.src[3]) + sw + ")";
+    } else if (projected) {
+        r = std::string(fn2) + "(" + sampler + ", " + c + sw + ")";
+    } else if (control == 1) {  // texldp of a cube: the direction needs no division
+        r = std::string(fn2) + "(" + sampler + ", " + c + ".xyz)";
     } else if (control == 2) {  // texldb
         r = std::string(fn2) + "(" + sampler + ", " + c + sw + ", " + c + ".w)";
     } else {
@@ -1216,8 +1270,14 @@ std::string Writer::Run(Translation& t) {
             for (const Decl& d : p_.inputs) {
                 bool builtin;
                 std::string name = Varying(d.usage, d.index, builtin);
-                if (d.usage == D3DDECLUSAGE_FOG) name = "vec4(gl_FogFragCoord)";
-                else if (!builtin && varyings.insert(name).second) decl += "varying vec4 " + name + ";\n";
+                if (d.usage == D3DDECLUSAGE_FOG) {
+                    name = "vec4(gl_FogFragCoord)";
+                } else if (!builtin && varyings.insert(name).second) {
+                    // Linked alone, or with a vertex stage that does not write it, it reads 0.
+                    decl += "#ifdef VD_UNFED_" + name + "\nconst vec4 " + name + " = vec4(0.0);\n#else\nvarying vec4 " +
+                            name + ";\n#endif\n";
+                    t.varyingsIn.push_back(name);
+                }
                 const std::string mk = MaskOf(d.mask);
                 init += "    vd_v" + std::to_string(d.num) + "." + mk + " = " + name + "." + mk + ";\n";
             }
@@ -1288,6 +1348,19 @@ std::string Writer::Run(Translation& t) {
             for (const Decl& d : p_.outputs) {
                 const std::string o = "vd_o" + std::to_string(d.num);
                 const std::string mk = MaskOf(d.mask);
+                // Point size feeds GL's rasterizer and, like any other semantic
+                // but the position, the pixel shader's input of the same name.
+                const std::string name = "vd_io" + std::to_string(d.usage) + "_" + std::to_string(d.index);
+                auto varying = [&] {
+                    if (std::find(t.varyingsOut.begin(), t.varyingsOut.end(), name) == t.varyingsOut.end()) {
+                        decl += "varying vec4 " + name + ";\n";
+                        t.varyingsOut.push_back(name);
+                    }
+                    // The whole register: GL links an input only to an output
+                    // written in full, and the pixel shader reads the components
+                    // of its own mask.
+                    main += "    " + name + " = " + o + ";\n";
+                };
                 if (d.usage == D3DDECLUSAGE_POSITION && d.index == 0) {
                     main += "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n    gl_Position." + mk + " = " + o + "." + mk + ";\n";
                     position = true;
@@ -1303,10 +1376,9 @@ std::string Writer::Run(Translation& t) {
                 } else if (d.usage == D3DDECLUSAGE_PSIZE) {
                     main += "    gl_PointSize = " + o + "." + mk[0] + ";\n";
                     t.writesPointSize = true;
+                    varying();
                 } else {
-                    const std::string name = "vd_io" + std::to_string(d.usage) + "_" + std::to_string(d.index);
-                    decl += "varying vec4 " + name + ";\n";
-                    main += "    " + name + "." + mk + " = " + o + "." + mk + ";\n";
+                    varying();
                 }
             }
             if (!position) main += "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n";
@@ -1339,6 +1411,22 @@ std::string Writer::Run(Translation& t) {
 }
 
 } // namespace
+
+std::string UnfedInputDefines(const Translation& pixel, const Translation* vertex) {
+    std::string defines;
+    for (const std::string& name : pixel.varyingsIn) {
+        const bool fed = vertex && std::find(vertex->varyingsOut.begin(), vertex->varyingsOut.end(), name) !=
+                                       vertex->varyingsOut.end();
+        if (!fed) defines += "#define VD_UNFED_" + name + "\n";
+    }
+    return defines;
+}
+
+std::string WithDefines(const std::string& glsl, const std::string& defines) {
+    const size_t line = glsl.find('\n');
+    if (line == std::string::npos) return glsl;
+    return glsl.substr(0, line + 1) + defines + glsl.substr(line + 1);
+}
 
 bool TranslateShader(const DWORD* tokens, size_t maxTokens, const Options& options, Translation* out,
                      std::string* error) {

@@ -35,6 +35,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorn_d3d {
 namespace shader {
@@ -62,7 +63,18 @@ struct Translation {
     bool boolConstants = false;
     SamplerKind samplers[16] = {};  // what each sampler is read as (a vertex shader's: 0..3)
     bool writesPointSize = false;
+    // vs_3_0 and ps_3_0 meet by semantic. The varyings a vs_3_0 writes for
+    // semantics GL has no built-in for, and those a ps_3_0 reads: an input no
+    // vertex stage feeds reads 0, once the program is built with
+    // "#define VD_UNFED_<name>" after the version line (UnfedInputDefines).
+    std::vector<std::string> varyingsOut, varyingsIn;
 };
+
+// The defines that zero the inputs of `pixel` that `vertex` (null: a
+// generated stage, or one below vs_3_0) does not write; empty when it feeds
+// them all. WithDefines puts them after the version line of `glsl`.
+std::string UnfedInputDefines(const Translation& pixel, const Translation* vertex);
+std::string WithDefines(const std::string& glsl, const std::string& defines);
 
 // The longest stream the device scans for its end token.
 constexpr size_t kMaxShaderTokens = 1u << 20;
