@@ -37,7 +37,7 @@ inline std::string TempPath(const char* name)
     // A folder per test program: two programs may run at once.
     static const std::filesystem::path folder = [] {
         auto f = std::filesystem::temp_directory_path() /
-                 ("vorn_d3dx9_" + std::to_string(std::random_device()()));
+                 ("vorn_d3dx_" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(f);
         return f;
     }();

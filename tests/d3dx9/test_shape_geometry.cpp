@@ -10,12 +10,12 @@
 
 namespace {
 
-using vorn_d3dx9::ShapeGeometry;
+using vorn_d3dx::ShapeGeometry;
 
 std::vector<shape_checks::Vertex> Vertices(const ShapeGeometry& g)
 {
     std::vector<shape_checks::Vertex> out(g.vertices.size());
-    static_assert(sizeof(shape_checks::Vertex) == sizeof(vorn_d3dx9::ShapeVertex), "same layout");
+    static_assert(sizeof(shape_checks::Vertex) == sizeof(vorn_d3dx::ShapeVertex), "same layout");
     std::memcpy(out.data(), g.vertices.data(), out.size() * sizeof(out[0]));
     return out;
 }
@@ -23,7 +23,7 @@ std::vector<shape_checks::Vertex> Vertices(const ShapeGeometry& g)
 TEST(D3DXShapeGeometry, CountsFollowTheSliceAndStackNumbers)
 {
     ShapeGeometry g;
-    ASSERT_TRUE(vorn_d3dx9::BuildBox(1, 2, 3, g));
+    ASSERT_TRUE(vorn_d3dx::BuildBox(1, 2, 3, g));
     EXPECT_EQ(24u, g.vertices.size());
     EXPECT_EQ(36u, g.indices.size());
 
@@ -31,10 +31,10 @@ TEST(D3DXShapeGeometry, CountsFollowTheSliceAndStackNumbers)
         unsigned a, b;
     } cases[] = {{2, 2}, {3, 2}, {16, 8}, {5, 11}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(vorn_d3dx9::BuildSphere(1.5f, c.a, c.b, g));
+        ASSERT_TRUE(vorn_d3dx::BuildSphere(1.5f, c.a, c.b, g));
         EXPECT_EQ((c.b - 1) * c.a + 2, g.vertices.size()) << c.a << " slices " << c.b << " stacks";
         EXPECT_EQ(2 * c.a * (c.b - 1) * 3, g.indices.size());
-        ASSERT_TRUE(vorn_d3dx9::BuildTorus(0.25f, 1.0f, c.a + 1, c.b + 1, g));
+        ASSERT_TRUE(vorn_d3dx::BuildTorus(0.25f, 1.0f, c.a + 1, c.b + 1, g));
         EXPECT_EQ((c.a + 1) * (c.b + 1), g.vertices.size());
         EXPECT_EQ(2 * (c.a + 1) * (c.b + 1) * 3, g.indices.size());
     }
@@ -43,20 +43,20 @@ TEST(D3DXShapeGeometry, CountsFollowTheSliceAndStackNumbers)
 TEST(D3DXShapeGeometry, RefusesWhatCannotBeBuilt)
 {
     ShapeGeometry g;
-    EXPECT_FALSE(vorn_d3dx9::BuildBox(-1, 1, 1, g));
-    EXPECT_FALSE(vorn_d3dx9::BuildSphere(1, 1, 5, g));
-    EXPECT_FALSE(vorn_d3dx9::BuildSphere(1, 5, 1, g));
-    EXPECT_FALSE(vorn_d3dx9::BuildSphere(-1, 5, 5, g));
-    EXPECT_FALSE(vorn_d3dx9::BuildTorus(0.5f, 1, 2, 5, g));
-    EXPECT_FALSE(vorn_d3dx9::BuildTorus(0.5f, 1, 5, 2, g));
-    EXPECT_FALSE(vorn_d3dx9::BuildTorus(-0.5f, 1, 5, 5, g));
-    EXPECT_FALSE(vorn_d3dx9::BuildSphere(std::nanf(""), 5, 5, g));
+    EXPECT_FALSE(vorn_d3dx::BuildBox(-1, 1, 1, g));
+    EXPECT_FALSE(vorn_d3dx::BuildSphere(1, 1, 5, g));
+    EXPECT_FALSE(vorn_d3dx::BuildSphere(1, 5, 1, g));
+    EXPECT_FALSE(vorn_d3dx::BuildSphere(-1, 5, 5, g));
+    EXPECT_FALSE(vorn_d3dx::BuildTorus(0.5f, 1, 2, 5, g));
+    EXPECT_FALSE(vorn_d3dx::BuildTorus(0.5f, 1, 5, 2, g));
+    EXPECT_FALSE(vorn_d3dx::BuildTorus(-0.5f, 1, 5, 5, g));
+    EXPECT_FALSE(vorn_d3dx::BuildSphere(std::nanf(""), 5, 5, g));
 }
 
 TEST(D3DXShapeGeometry, BoxFacesSitOnTheirHalfExtentsWithAxisNormals)
 {
     ShapeGeometry g;
-    ASSERT_TRUE(vorn_d3dx9::BuildBox(2, 4, 6, g));
+    ASSERT_TRUE(vorn_d3dx::BuildBox(2, 4, 6, g));
     const float half[3] = {1, 2, 3};
     int facesPerAxisSign[3][2] = {};
     for (const auto& v : g.vertices) {
@@ -83,7 +83,7 @@ TEST(D3DXShapeGeometry, BoxFacesSitOnTheirHalfExtentsWithAxisNormals)
 TEST(D3DXShapeGeometry, SphereHasItsPolesOnZAndRadialNormals)
 {
     ShapeGeometry g;
-    ASSERT_TRUE(vorn_d3dx9::BuildSphere(2.0f, 12, 7, g));
+    ASSERT_TRUE(vorn_d3dx::BuildSphere(2.0f, 12, 7, g));
     const auto& top = g.vertices.front();
     const auto& bottom = g.vertices.back();
     EXPECT_EQ(2.0f, top.position[2]);
@@ -104,7 +104,7 @@ TEST(D3DXShapeGeometry, TorusWindsAroundZWithTubeNormals)
 {
     const float inner = 0.5f, outer = 2.0f;
     ShapeGeometry g;
-    ASSERT_TRUE(vorn_d3dx9::BuildTorus(inner, outer, 10, 24, g));
+    ASSERT_TRUE(vorn_d3dx::BuildTorus(inner, outer, 10, 24, g));
     for (const auto& v : g.vertices) {
         const float* p = v.position;
         EXPECT_LE(std::fabs(p[2]), inner + 1e-5);
@@ -122,7 +122,7 @@ TEST(D3DXShapeGeometry, TorusWindsAroundZWithTubeNormals)
 TEST(D3DXShapeGeometry, TeapotStandsOnYWithItsSpoutTowardPlusX)
 {
     ShapeGeometry g;
-    vorn_d3dx9::BuildTeapot(g);
+    vorn_d3dx::BuildTeapot(g);
     ASSERT_GT(g.vertices.size(), 1000u);
     float low[3] = {1e9f, 1e9f, 1e9f}, high[3] = {-1e9f, -1e9f, -1e9f};
     for (const auto& v : g.vertices)

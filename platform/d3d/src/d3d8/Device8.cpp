@@ -3,7 +3,7 @@
 // the base vertex with the indices, CopyRects and image surfaces).
 #include "Device8.h"
 
-#include "../Debug.h"
+#include "Debug.h"
 #include "../Device9.h"
 #include "../Shader9.h"
 #include "../Formats.h"

@@ -1,7 +1,7 @@
 // IDirect3D8 over the Direct3D 9 object of the core.
 #include "Device8.h"
 
-#include "../Debug.h"
+#include "Debug.h"
 #include "../Direct3D9.h"
 
 #include <Vorn/Platform.h>

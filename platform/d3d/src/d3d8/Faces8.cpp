@@ -1,7 +1,7 @@
 // The Direct3D 8 resources: surfaces, textures and buffers over core objects.
 #include "Device8.h"
 
-#include "../Debug.h"
+#include "Debug.h"
 #include "../Formats.h"
 
 #include <type_traits>

@@ -2,7 +2,7 @@
 // patches over 306 control points, z up, spout toward +x, 3.15 units high.
 #include "Shapes.h"
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 const float kTeapotPoints[306][3] = {
     {1.4f, 0.0f, 2.4f}, {1.4f, -0.784f, 2.4f}, {0.784f, -1.4f, 2.4f},
@@ -146,4 +146,4 @@ const unsigned short kTeapotPatches[32][16] = {
     {270, 270, 270, 270, 300, 305, 306, 279, 297, 303, 304, 275, 294, 301, 302, 271},
 };
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx

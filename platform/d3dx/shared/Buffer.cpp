@@ -8,7 +8,7 @@
 
 namespace {
 
-class Buffer final : public vorn_d3dx9::Unknown<ID3DXBuffer> {
+class Buffer final : public vorn_d3dx::Unknown<ID3DXBuffer> {
 public:
     explicit Buffer(DWORD size) : bytes_(size, 0) {}
 

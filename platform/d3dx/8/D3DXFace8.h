@@ -3,12 +3,12 @@
 #pragma once
 #include <d3dx8.h>
 
-#include "d3dx9/SpriteSetting.h"
+#include "SpriteSetting.h"
 
 namespace vorn_d3dx8 {
 
-using vorn_d3dx9::Place;
-using vorn_d3dx9::SpriteSetting;
+using vorn_d3dx::Place;
+using vorn_d3dx::SpriteSetting;
 
 struct Face8 {
     using Device = IDirect3DDevice8;

@@ -2,7 +2,7 @@
 // faces; included after the face's header.
 #pragma once
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 template <class Interface>
 class Unknown : public Interface {
@@ -38,4 +38,4 @@ private:
     ULONG references_ = 1;
 };
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 struct ShapeVertex {
     float position[3];
@@ -41,4 +41,4 @@ void BuildTeapot(ShapeGeometry& out);
 extern const float kTeapotPoints[306][3];
 extern const unsigned short kTeapotPatches[32][16];
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 template <class Made>
 HRESULT MakeShapeMesh(typename Made::Device* device, const ShapeGeometry& geometry, typename Made::Interface** mesh,
@@ -110,4 +110,4 @@ HRESULT CreateTeapot(typename Made::Device* device, typename Made::Interface** m
     });
 }
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx

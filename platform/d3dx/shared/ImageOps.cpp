@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 namespace {
 
@@ -291,4 +291,4 @@ void WriteRow(D3DFORMAT format, const uint32_t* argb, UINT count, void* out)
     }
 }
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx

@@ -4,7 +4,7 @@
 #pragma once
 #include <Vorn/Image.h>
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 // D3DERR_NOTAVAILABLE when the file cannot be read.
 HRESULT ReadImageFile(LPCSTR file, Vorn::Image::Buffer& bytes, const char* call);
@@ -16,4 +16,4 @@ bool HasAlpha(D3DFORMAT format);
 // D3DFMT_DXT1, DXT3, DXT5, or D3DFMT_UNKNOWN for pixels.
 D3DFORMAT CompressedFormat(Vorn::Image::Compression compression);
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx

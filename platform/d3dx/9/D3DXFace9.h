@@ -5,7 +5,7 @@
 
 #include "SpriteSetting.h"
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 struct Face9 {
     using Device = IDirect3DDevice9;
@@ -136,4 +136,4 @@ struct Face9 {
     };
 };
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx

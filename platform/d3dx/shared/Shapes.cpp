@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 namespace {
 
@@ -224,4 +224,4 @@ void BuildTeapot(ShapeGeometry& out)
     }
 }
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx

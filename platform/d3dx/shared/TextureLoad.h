@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <new>
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 using vorn_d3d::Refuse;
 
@@ -288,4 +288,4 @@ HRESULT CreateTextureFromFileEx(typename Face::Device* device, LPCSTR file, UINT
                                 colourKey, info, texture, call);
 }
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx

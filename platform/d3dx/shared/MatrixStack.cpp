@@ -8,7 +8,7 @@
 
 namespace {
 
-class MatrixStack final : public vorn_d3dx9::Unknown<ID3DXMatrixStack> {
+class MatrixStack final : public vorn_d3dx::Unknown<ID3DXMatrixStack> {
 public:
     MatrixStack() : stack_(1)
     {

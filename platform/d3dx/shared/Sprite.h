@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 using vorn_d3d::Refuse;
 
@@ -306,4 +306,4 @@ HRESULT CreateSprite(Device* device, Interface** sprite)
     return *sprite ? D3D_OK : E_OUTOFMEMORY;
 }
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 template <class Face>
 class MeshCore : public Unknown<typename Face::Mesh> {
@@ -366,4 +366,4 @@ private:
     bool attributesWritten_ = false;
 };
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx

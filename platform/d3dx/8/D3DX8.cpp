@@ -2,25 +2,25 @@
 // that D3DX 9 shares, on the published Direct3D 8 interfaces alone.
 #include "D3DXFace8.h"
 
-#include "d3dx9/Mesh.h"
-#include "d3dx9/ShapeMeshes.h"
-#include "d3dx9/Sprite.h"
-#include "d3dx9/TextureLoad.h"
+#include "Mesh.h"
+#include "ShapeMeshes.h"
+#include "Sprite.h"
+#include "TextureLoad.h"
 
 namespace {
 
 using vorn_d3dx8::Face8;
-using vorn_d3dx9::Refuse;
+using vorn_d3dx::Refuse;
 
 // Begin takes no flags: the sprite always saves the state, sets its own and
 // blends. Draw's vectors make the transform of D3DX 9's sprite.
-class Sprite final : public vorn_d3dx9::Unknown<ID3DXSprite8> {
+class Sprite final : public vorn_d3dx::Unknown<ID3DXSprite8> {
 public:
     explicit Sprite(IDirect3DDevice8* device) : core_(device) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override { return QueryAs(iid, IID_IUnknown, object); }
     HRESULT GetDevice(IDirect3DDevice8** device) override { return core_.GetDevice(device); }
-    HRESULT Begin() override { return core_.Begin(vorn_d3dx9::SpriteMode{}); }
+    HRESULT Begin() override { return core_.Begin(vorn_d3dx::SpriteMode{}); }
 
     HRESULT Draw(IDirect3DTexture8* texture, const RECT* source, const D3DXVECTOR2* scaling,
                  const D3DXVECTOR2* center, FLOAT rotation, const D3DXVECTOR2* translation, D3DCOLOR colour) override
@@ -50,10 +50,10 @@ public:
     HRESULT End() override { return core_.End(); }
 
 private:
-    vorn_d3dx9::SpriteCore<Face8> core_;
+    vorn_d3dx::SpriteCore<Face8> core_;
 };
 
-class Mesh final : public vorn_d3dx9::MeshCore<Face8> {
+class Mesh final : public vorn_d3dx::MeshCore<Face8> {
 public:
     using MeshCore::MeshCore;
 
@@ -76,7 +76,7 @@ public:
 
 HRESULT D3DXCreateSprite(IDirect3DDevice8* device, ID3DXSprite8** sprite)
 {
-    return vorn_d3dx9::CreateSprite<Sprite>(device, sprite);
+    return vorn_d3dx::CreateSprite<Sprite>(device, sprite);
 }
 
 HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf, IDirect3DDevice8* device,
@@ -88,29 +88,29 @@ HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWOR
 HRESULT D3DXCreateBox(IDirect3DDevice8* device, FLOAT width, FLOAT height, FLOAT depth, ID3DXMesh8** mesh,
                       LPD3DXBUFFER* adjacency)
 {
-    return vorn_d3dx9::CreateBox<Mesh>(device, width, height, depth, mesh, adjacency);
+    return vorn_d3dx::CreateBox<Mesh>(device, width, height, depth, mesh, adjacency);
 }
 
 HRESULT D3DXCreateSphere(IDirect3DDevice8* device, FLOAT radius, UINT slices, UINT stacks, ID3DXMesh8** mesh,
                          LPD3DXBUFFER* adjacency)
 {
-    return vorn_d3dx9::CreateSphere<Mesh>(device, radius, slices, stacks, mesh, adjacency);
+    return vorn_d3dx::CreateSphere<Mesh>(device, radius, slices, stacks, mesh, adjacency);
 }
 
 HRESULT D3DXCreateTorus(IDirect3DDevice8* device, FLOAT innerRadius, FLOAT outerRadius, UINT sides, UINT rings,
                         ID3DXMesh8** mesh, LPD3DXBUFFER* adjacency)
 {
-    return vorn_d3dx9::CreateTorus<Mesh>(device, innerRadius, outerRadius, sides, rings, mesh, adjacency);
+    return vorn_d3dx::CreateTorus<Mesh>(device, innerRadius, outerRadius, sides, rings, mesh, adjacency);
 }
 
 HRESULT D3DXCreateTeapot(IDirect3DDevice8* device, ID3DXMesh8** mesh, LPD3DXBUFFER* adjacency)
 {
-    return vorn_d3dx9::CreateTeapot<Mesh>(device, mesh, adjacency);
+    return vorn_d3dx::CreateTeapot<Mesh>(device, mesh, adjacency);
 }
 
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice8* device, LPCSTR file, IDirect3DTexture8** texture)
 {
-    return vorn_d3dx9::CreateTextureFromFile<Face8>(device, file, texture);
+    return vorn_d3dx::CreateTextureFromFile<Face8>(device, file, texture);
 }
 
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR file, UINT width, UINT height, UINT mipLevels,
@@ -118,6 +118,6 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR file, UINT
                                      D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* /*palette*/,
                                      IDirect3DTexture8** texture)
 {
-    return vorn_d3dx9::CreateTextureFromFileEx<Face8>(device, file, width, height, mipLevels, usage, format, pool,
+    return vorn_d3dx::CreateTextureFromFileEx<Face8>(device, file, width, height, mipLevels, usage, format, pool,
                                                       filter, mipFilter, colorKey, srcInfo, texture);
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 // Top row first, one D3DCOLOR (A8R8G8B8) per pixel.
 struct Picture {
@@ -44,4 +44,4 @@ UINT FullChainLength(UINT width, UINT height);
 UINT PixelBytes(D3DFORMAT format);
 void WriteRow(D3DFORMAT format, const uint32_t* argb, UINT count, void* out);
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx

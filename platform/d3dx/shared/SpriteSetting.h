@@ -2,7 +2,7 @@
 // after a face's D3DX header.
 #pragma once
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 enum class Place { Render, Stage0, Stage1, Sampler0 };
 
@@ -12,4 +12,4 @@ struct SpriteSetting {
     DWORD value;
 };
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx

@@ -11,7 +11,7 @@
 
 namespace Image = Vorn::Image;
 
-namespace vorn_d3dx9 {
+namespace vorn_d3dx {
 
 using vorn_d3d::Refuse;
 
@@ -130,11 +130,11 @@ HRESULT ReadImageFile(LPCSTR file, Image::Buffer& bytes, const char* call)
     return D3D_OK;
 }
 
-} // namespace vorn_d3dx9
+} // namespace vorn_d3dx
 
-using vorn_d3dx9::DecodeImage;
-using vorn_d3dx9::DescribeImage;
-using vorn_d3dx9::ReadImageFile;
+using vorn_d3dx::DecodeImage;
+using vorn_d3dx::DescribeImage;
+using vorn_d3dx::ReadImageFile;
 using vorn_d3d::Refuse;
 
 HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID data, UINT size, D3DXIMAGE_INFO* info)

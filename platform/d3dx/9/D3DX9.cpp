@@ -9,10 +9,10 @@
 
 namespace {
 
-using vorn_d3dx9::Face9;
-using vorn_d3dx9::Refuse;
+using vorn_d3dx::Face9;
+using vorn_d3dx::Refuse;
 
-class Sprite final : public vorn_d3dx9::Unknown<ID3DXSprite> {
+class Sprite final : public vorn_d3dx::Unknown<ID3DXSprite> {
 public:
     explicit Sprite(IDirect3DDevice9* device) : core_(device)
     {
@@ -53,7 +53,7 @@ public:
 
     HRESULT Begin(DWORD flags) override
     {
-        vorn_d3dx9::SpriteMode mode;
+        vorn_d3dx::SpriteMode mode;
         mode.saveState = !(flags & D3DXSPRITE_DONOTSAVESTATE);
         mode.setStates = !(flags & D3DXSPRITE_DONOTMODIFY_RENDERSTATE);
         mode.blend = (flags & D3DXSPRITE_ALPHABLEND) != 0;
@@ -83,11 +83,11 @@ private:
         return D3D_OK;
     }
 
-    vorn_d3dx9::SpriteCore<Face9> core_;
+    vorn_d3dx::SpriteCore<Face9> core_;
     D3DXMATRIX transform_, world_, view_;
 };
 
-class Mesh final : public vorn_d3dx9::MeshCore<Face9> {
+class Mesh final : public vorn_d3dx::MeshCore<Face9> {
 public:
     using MeshCore::MeshCore;
 
@@ -120,7 +120,7 @@ public:
 
 HRESULT D3DXCreateSprite(LPDIRECT3DDEVICE9 device, LPD3DXSPRITE* sprite)
 {
-    return vorn_d3dx9::CreateSprite<Sprite>(device, sprite);
+    return vorn_d3dx::CreateSprite<Sprite>(device, sprite);
 }
 
 HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf, LPDIRECT3DDEVICE9 device,
@@ -132,33 +132,33 @@ HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWOR
 HRESULT D3DXCreateBox(LPDIRECT3DDEVICE9 device, FLOAT width, FLOAT height, FLOAT depth, LPD3DXMESH* mesh,
                       LPD3DXBUFFER* adjacency)
 {
-    return vorn_d3dx9::CreateBox<Mesh>(device, width, height, depth, mesh, adjacency);
+    return vorn_d3dx::CreateBox<Mesh>(device, width, height, depth, mesh, adjacency);
 }
 
 HRESULT D3DXCreateSphere(LPDIRECT3DDEVICE9 device, FLOAT radius, UINT slices, UINT stacks, LPD3DXMESH* mesh,
                          LPD3DXBUFFER* adjacency)
 {
-    return vorn_d3dx9::CreateSphere<Mesh>(device, radius, slices, stacks, mesh, adjacency);
+    return vorn_d3dx::CreateSphere<Mesh>(device, radius, slices, stacks, mesh, adjacency);
 }
 
 HRESULT D3DXCreateTorus(LPDIRECT3DDEVICE9 device, FLOAT innerRadius, FLOAT outerRadius, UINT sides, UINT rings,
                         LPD3DXMESH* mesh, LPD3DXBUFFER* adjacency)
 {
-    return vorn_d3dx9::CreateTorus<Mesh>(device, innerRadius, outerRadius, sides, rings, mesh, adjacency);
+    return vorn_d3dx::CreateTorus<Mesh>(device, innerRadius, outerRadius, sides, rings, mesh, adjacency);
 }
 
 HRESULT D3DXCreateTeapot(LPDIRECT3DDEVICE9 device, LPD3DXMESH* mesh, LPD3DXBUFFER* adjacency)
 {
-    return vorn_d3dx9::CreateTeapot<Mesh>(device, mesh, adjacency);
+    return vorn_d3dx::CreateTeapot<Mesh>(device, mesh, adjacency);
 }
 
-static_assert(vorn_d3dx9::kNonPowerOfTwo == D3DX_DEFAULT_NONPOW2 && vorn_d3dx9::kFromFile == D3DX_FROM_FILE &&
-                  vorn_d3dx9::kFormatFromFile == D3DFMT_FROM_FILE,
+static_assert(vorn_d3dx::kNonPowerOfTwo == D3DX_DEFAULT_NONPOW2 && vorn_d3dx::kFromFile == D3DX_FROM_FILE &&
+                  vorn_d3dx::kFormatFromFile == D3DFMT_FROM_FILE,
               "the shared loader reads D3DX 9's special sizes and format");
 
 HRESULT D3DXCreateTextureFromFileA(LPDIRECT3DDEVICE9 device, LPCSTR file, LPDIRECT3DTEXTURE9* texture)
 {
-    return vorn_d3dx9::CreateTextureFromFile<Face9>(device, file, texture);
+    return vorn_d3dx::CreateTextureFromFile<Face9>(device, file, texture);
 }
 
 HRESULT D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file, UINT width, UINT height,
@@ -166,7 +166,7 @@ HRESULT D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file, UINT
                                      DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
                                      PALETTEENTRY* /*palette*/, LPDIRECT3DTEXTURE9* texture)
 {
-    return vorn_d3dx9::CreateTextureFromFileEx<Face9>(device, file, width, height, mipLevels, usage, format, pool,
+    return vorn_d3dx::CreateTextureFromFileEx<Face9>(device, file, width, height, mipLevels, usage, format, pool,
                                                       filter, mipFilter, colorKey, srcInfo, texture);
 }
 
@@ -175,9 +175,9 @@ HRESULT D3DXCreateTextureFromFileInMemory(LPDIRECT3DDEVICE9 device, LPCVOID data
 {
     const char* call = "D3DXCreateTextureFromFileInMemory";
     HRESULT hr;
-    if (!vorn_d3dx9::Ready(device, texture, call, hr))
+    if (!vorn_d3dx::Ready(device, texture, call, hr))
         return hr;
-    return vorn_d3dx9::CreateFromMemory<Face9>(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+    return vorn_d3dx::CreateFromMemory<Face9>(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
                                                D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
                                                nullptr, texture, call);
 }
@@ -190,8 +190,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE9 device, LPCVOID da
 {
     const char* call = "D3DXCreateTextureFromFileInMemoryEx";
     HRESULT hr;
-    if (!vorn_d3dx9::Ready(device, texture, call, hr))
+    if (!vorn_d3dx::Ready(device, texture, call, hr))
         return hr;
-    return vorn_d3dx9::CreateFromMemory<Face9>(device, data, size, width, height, mipLevels, usage, format, pool,
+    return vorn_d3dx::CreateFromMemory<Face9>(device, data, size, width, height, mipLevels, usage, format, pool,
                                                filter, mipFilter, colorKey, srcInfo, texture, call);
 }
