@@ -1378,7 +1378,8 @@ bool GlslWriter::write(FuncDecl& entry, CompileResult& result) {
     std::string mainText = mainBody_.str();
     // A colour the vertex program leaves unwritten is undefined in GLSL; the
     // fixed fragment stages then read opaque white diffuse and no specular,
-    // what Direct3D gives, so a program draws alike on every back-end.
+    // what our Direct3D gives (and Wine's), so a program draws alike on every
+    // back-end.
     if (opt_.stage == Stage::Vertex) {
         if (mainText.find("gl_FrontColor") == std::string::npos)
             prologueText += "    gl_FrontColor = vec4(1.0);\n    gl_BackColor = vec4(1.0);\n";

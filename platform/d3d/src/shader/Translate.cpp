@@ -702,8 +702,8 @@ const char kVs1Helpers[] =
     "}\n";
 
 // What the fixed pixel stages read for a colour a vertex shader leaves
-// unwritten: opaque white diffuse, no specular, as Direct3D's own runtime
-// gives (and Wine's).
+// unwritten: opaque white diffuse, no specular. The register pages give no
+// default; Wine's Direct3D 9 and 8 draw the diffuse white.
 const char kUnwrittenDiffuse[] = "vec4(1.0)";
 const char kUnwrittenSpecular[] = "vec4(0.0)";
 
