@@ -7,7 +7,7 @@ namespace Conformance {
 Rendering Render(const Scene& scene, const std::string& backEnd, const Data& data)
 {
     Rendering out;
-    std::unique_ptr<Vorn::Engine3D> renderer = VornReplay::MakeBackEnd(backEnd);
+    std::unique_ptr<Vorn::Engine3D> renderer = Vorn::MakeRenderer(backEnd);
     if (!renderer) {
         out.error = "no back-end " + backEnd;
         return out;

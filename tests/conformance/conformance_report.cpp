@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vorn-conformance: cannot write the scene files\n");
         return 1;
     }
-    const auto backEnds = VornReplay::BackEndNames();
+    const auto backEnds = Vorn::BackEndNames();
     std::vector<std::pair<size_t, size_t>> pairs;
     for (size_t a = 0; a < backEnds.size(); ++a)
         for (size_t b = a + 1; b < backEnds.size(); ++b)

@@ -30,7 +30,7 @@ class SceneTest : public ::testing::TestWithParam<Conformance::Scene> {};
 TEST_P(SceneTest, ReplaysIdenticallyAndMatchesAcrossBackEnds)
 {
     const Conformance::Scene& scene = GetParam();
-    const auto backEnds = VornReplay::BackEndNames();
+    const auto backEnds = Vorn::BackEndNames();
     std::vector<Conformance::Rendering> renderings;
     for (const auto& backEnd : backEnds) {
         renderings.push_back(Conformance::Render(scene, backEnd, SceneData()));

@@ -51,7 +51,7 @@ TEST(ConformanceReport, WritesEachSceneAsDrawnOnEachBackEnd)
     // 3: a scene promised the same picture differs, which is the table's to show.
     ASSERT_TRUE(code == 0 || code == 3) << "exit " << code << "\n" << out;
 
-    const auto backEnds = VornReplay::BackEndNames();
+    const auto backEnds = Vorn::BackEndNames();
     size_t files = 0, composites = 0;
     for (const auto& entry : fs::directory_iterator(dir / "renderings"))
         files += entry.is_regular_file();

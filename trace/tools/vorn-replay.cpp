@@ -159,7 +159,7 @@ int main(int argc, char** argv)
         else if (a == "--list")
             list = true;
         else if (a == "--backends") {
-            for (const auto& name : VornReplay::BackEndNames())
+            for (const auto& name : Vorn::BackEndNames())
                 std::printf("%s\n", name.c_str());
             return 0;
         } else if (a == "-h" || a == "--help") {
@@ -221,13 +221,16 @@ int main(int argc, char** argv)
 
     std::vector<std::string> backEnds;
     if (compareArg == "all")
-        backEnds = VornReplay::BackEndNames();
+        backEnds = Vorn::BackEndNames();
     else if (!compareArg.empty())
         backEnds = Split(compareArg);
     else if (!backEnd.empty())
         backEnds = {backEnd};
-    else
-        backEnds = {VornReplay::MakeBackEnd(trace.BackEnd()) ? trace.BackEnd() : "OpenGL"};
+    else {
+        const auto built = Vorn::BackEndNames();
+        const bool recordedIsBuilt = std::find(built.begin(), built.end(), trace.BackEnd()) != built.end();
+        backEnds = {recordedIsBuilt ? trace.BackEnd() : "OpenGL"};
+    }
 
     std::filesystem::create_directories(outDir);
     const std::string stem =

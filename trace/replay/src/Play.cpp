@@ -5,7 +5,7 @@ namespace VornReplay {
 Playback Play(const Vorn::Trace& trace, const std::string& backEnd, const std::set<int>& frames)
 {
     Playback out;
-    std::unique_ptr<Vorn::Engine3D> renderer = MakeBackEnd(backEnd);
+    std::unique_ptr<Vorn::Engine3D> renderer = Vorn::MakeRenderer(backEnd);
     if (!renderer) {
         out.error = "no back-end named " + backEnd + " in this build";
         return out;

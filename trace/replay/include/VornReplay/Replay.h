@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <Vorn/BackEnds.h> // the back-ends by name: Vorn::BackEndNames, Vorn::MakeRenderer
+
 #include <map>
 #include <memory>
 #include <set>
@@ -14,11 +16,6 @@
 #include <vector>
 
 namespace VornReplay {
-
-// The back-ends built in, OpenGL first.
-std::vector<std::string> BackEndNames();
-// A new renderer of that back-end (not created); null for a name not built in.
-std::unique_ptr<Vorn::Engine3D> MakeBackEnd(const std::string& name);
 
 struct Image {
     int width = 0;
