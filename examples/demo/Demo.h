@@ -49,11 +49,6 @@ struct Shot {
     std::vector<uint8_t> rgba;
 };
 
-struct Rgb {
-    double r, g, b;
-};
-// The mean colour of the pixels from (x0, y0) to before (x1, y1).
-Rgb Mean(const Shot& shot, int x0, int y0, int x1, int y1);
 // How many pixels of the box are further than `distance` (per channel, 0 to
 // 255) from the background: what a piece drew there.
 int Drawn(const Shot& shot, int x0, int y0, int x1, int y1, int distance = 24);
@@ -64,10 +59,6 @@ bool ToWindow(Vorn::Engine3D& renderer, const float point[3], float& x, float& y
 // transform's), or a box given in window pixels, as drawn by the current piece.
 void ExpectDrawn(Vorn::Engine3D& renderer, Context& context, int half = 6, double share = 0.7);
 void ExpectDrawn(Context& context, int x0, int y0, int x1, int y1, double share);
-// Luminance 0 to 255.
-double Luminance(const Rgb& c);
-// "(r, g, b)" for messages.
-std::string Text(const Rgb& c);
 
 struct Piece {
     const char* name;

@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #ifdef _WIN32
 #define NOMINMAX
@@ -32,20 +31,6 @@ std::vector<Piece>& Pieces()
 {
     static std::vector<Piece> pieces;
     return pieces;
-}
-
-Rgb Mean(const Shot& shot, int x0, int y0, int x1, int y1)
-{
-    Rgb sum{0, 0, 0};
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(shot.height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(shot.width, x1); ++x, ++n) {
-            const uint8_t* p = &shot.rgba[4 * (size_t(y) * shot.width + x)];
-            sum.r += p[0];
-            sum.g += p[1];
-            sum.b += p[2];
-        }
-    return n ? Rgb{sum.r / n, sum.g / n, sum.b / n} : sum;
 }
 
 int Drawn(const Shot& shot, int x0, int y0, int x1, int y1, int distance)
@@ -97,16 +82,6 @@ void ExpectDrawn(Vorn::Engine3D& renderer, Context& context, int half, double sh
     }
     const int cx = static_cast<int>(x), cy = static_cast<int>(y);
     ExpectDrawn(context, cx - half, cy - half, cx + half + 1, cy + half + 1, share);
-}
-
-double Luminance(const Rgb& c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
-
-std::string Text(const Rgb& c)
-{
-    std::ostringstream out;
-    out.precision(0);
-    out << std::fixed << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-    return out.str();
 }
 
 } // namespace Demo
@@ -209,10 +184,9 @@ bool renderWith(const std::string& name, const Options& options)
                              ") to (" + std::to_string(mark.x1) + ", " + std::to_string(mark.y1) +
                              ") were drawn");
         }
-        // The checks know the picture of the third frame.
         for (const auto& piece : pieces) {
             context.piece = piece.name;
-            if (piece.check && !shot.rgba.empty() && options.frames == 3)
+            if (piece.check && !shot.rgba.empty())
                 piece.check(shot, context);
         }
         for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
@@ -250,7 +224,7 @@ void PrintUsage(FILE* to)
                  "  named) and checks each piece of it; exits 1 when a piece failed.\n"
                  "  --out DIR      writes DIR/demo-<back-end>.png\n"
                  "  --data DIR     the demo's data files (default %s)\n"
-                 "  --frames N     frames to draw (the pictures are checked at 3, the default)\n"
+                 "  --frames N     frames to draw (default 3)\n"
                  "  --backend NAME OpenGL, Direct3D9 or Direct3D8\n",
                  DefaultDataFolder().c_str());
 }
