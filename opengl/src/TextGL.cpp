@@ -1,6 +1,8 @@
 // Bitmap-font text: one textured quad per character, in window pixels.
 #include <Vorn/OpenGL/TextGL.h>
 
+#include "../loaders/Loader.h"
+
 #include <GL/glpng.h>
 #include <Vorn/Image.h>
 
@@ -9,7 +11,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <cstdio>
 
 TextGL::TextGL() = default;
 TextGL::~TextGL() = default;
@@ -30,8 +31,9 @@ void TextGL::CreateText(char* fontFile, int count, int first)
         // texture loaders print theirs. Fonts are read from PNG only.
         Vorn::Image::Decoded decoded;
         if (fontFile && Vorn::Image::LoadPNG(fontFile, decoded) != Vorn::Image::Result::Ok)
-            std::fprintf(stderr, "TextGL: %s: %s (fonts are PNG images on OpenGL)\n", fontFile,
-                         decoded.reason.empty() ? "not read" : decoded.reason.c_str());
+            Vorn::Loaders::LogReason("TextGL", fontFile,
+                                     (decoded.reason.empty() ? "not read" : decoded.reason) +
+                                         " (fonts are PNG images on OpenGL)");
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 }
