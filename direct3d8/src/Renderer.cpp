@@ -1,23 +1,15 @@
-// The Direct3D 8 renderer: device, frame, transforms and forwarding.
-#include "ThisBackend.h"
+// The Direct3D 8 renderer: the shared renderer on Direct3D 8's face.
+#include <Vorn/Direct3D8/Renderer.h>
 
-Direct3D8::Direct3D8()
-    : d3d(nullptr),
-      device(nullptr),
-      matrixStack(nullptr),
-      sphereMesh(nullptr),
-      torusMesh(nullptr),
-      teapotMesh(nullptr),
-      boxMesh(nullptr)
-{
-}
+#include "RenderStatesImpl.h"
+#include "RendererImpl.h"
+
+template class Vorn::Direct3D::Renderer<Vorn::Direct3D::Face8>;
+
+Direct3D8::Direct3D8() = default;
 
 // Plain copies of the interface pointers: no reference is added, so two
 // copies share one device and only one may Delete it.
 Direct3D8::Direct3D8(const Direct3D8& other) = default;
 Direct3D8& Direct3D8::operator=(const Direct3D8& other) = default;
-// Members go in reverse order (shaders, text, textures, vertexBuffers,
-// indexBuffers), each reporting its own leaks; the device is Delete's job.
 Direct3D8::~Direct3D8() = default;
-
-#include "Renderer.inc"

@@ -1,25 +1,9 @@
 // Textures and sprite text of the Direct3D 8 renderer, through D3DX.
-#include "ThisBackend.h"
+#include <Vorn/Direct3D8/TextDX8.h>
+#include <Vorn/Direct3D8/TextureDX8.h>
 
-#include <VornWin32/win32.h>
+#include "TextImpl.h"
+#include "TexturesImpl.h"
 
-TextureDX8::TextureDX8() : textureCount(0), stage(0), unbindStage(0) {}
-
-TextureDX8::~TextureDX8()
-{
-    if (textureCount > 0)
-        MessageBoxA(nullptr, "Vous n'avez pas deleté toutes les textures. DX", "Erreur",
-                    MB_ICONWARNING);
-}
-
-TextDX8::TextDX8()
-    : fontTexture(nullptr), sprite(nullptr), glyphWidth(0), lineHeight(0), glyphCount(0),
-      firstChar(0)
-{
-}
-
-// Releases nothing: that is Release's job.
-TextDX8::~TextDX8() = default;
-
-#include "Textures.inc"
-#include "Text.inc"
+template class Vorn::Direct3D::Textures<Vorn::Direct3D::Face8>;
+template class Vorn::Direct3D::Text<Vorn::Direct3D::Face8>;

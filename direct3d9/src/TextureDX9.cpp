@@ -1,25 +1,9 @@
 // Textures and sprite text of the Direct3D 9 renderer, through D3DX.
-#include "ThisBackend.h"
+#include <Vorn/Direct3D9/TextDX9.h>
+#include <Vorn/Direct3D9/TextureDX9.h>
 
-#include <VornWin32/win32.h>
+#include "TextImpl.h"
+#include "TexturesImpl.h"
 
-TextureDX9::TextureDX9() : textureCount(0), stage(0), unbindStage(0) {}
-
-TextureDX9::~TextureDX9()
-{
-    if (textureCount > 0)
-        MessageBoxA(nullptr, "Vous n'avez pas deleté toutes les textures. DX", "Erreur",
-                    MB_ICONWARNING);
-}
-
-TextDX9::TextDX9()
-    : fontTexture(nullptr), sprite(nullptr), glyphWidth(0), lineHeight(0), glyphCount(0),
-      firstChar(0)
-{
-}
-
-// Releases nothing: that is Release's job.
-TextDX9::~TextDX9() = default;
-
-#include "Textures.inc"
-#include "Text.inc"
+template class Vorn::Direct3D::Textures<Vorn::Direct3D::Face9>;
+template class Vorn::Direct3D::Text<Vorn::Direct3D::Face9>;

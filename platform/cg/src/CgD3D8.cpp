@@ -4,6 +4,7 @@
 // the layer declares the vertex format current when the program is bound,
 // making one shader per format.
 #include <Cg/cgD3D8.h>
+#include <Vorn/Direct3D/Face8.h>
 
 // after the face's Direct3D header, which the layer's template uses
 #include "CgD3DLayer.h"
@@ -59,9 +60,9 @@ bool declarationOf(DWORD fvf, std::vector<DWORD>& out) {
     return true;
 }
 
-struct Face8 {
-    using Device = IDirect3DDevice8;
-    using Texture = IDirect3DBaseTexture8;
+// The names and the device calls that differ are the engine's face of
+// Direct3D 8; the layer adds its shaders, error codes and profiles.
+struct Face8 : Vorn::Direct3D::Face8 {
     struct Shaders {
         DWORD ps = 0;
         DWORD declared = 0;               // made from the declaration given at load
@@ -144,13 +145,10 @@ struct Face8 {
         s = Shaders();
     }
     static void setConstants(Device* device, bool vertex, int first, const float* rows, int count) {
-        if (vertex)
-            device->SetVertexShaderConstant(static_cast<DWORD>(first), rows, static_cast<DWORD>(count));
-        else
-            device->SetPixelShaderConstant(static_cast<DWORD>(first), rows, static_cast<DWORD>(count));
+        SetShaderConstants(device, vertex, static_cast<UINT>(first), rows, static_cast<UINT>(count));
     }
     static int deviceStage(bool, int sampler) { return sampler; }  // no vertex textures in Direct3D 8
-    static HRESULT setTexture(Device* device, int stage, Texture* texture) {
+    static HRESULT setTexture(Device* device, int stage, BaseTexture* texture) {
         return device->SetTexture(static_cast<DWORD>(stage), texture);
     }
 };

@@ -1,6 +1,7 @@
 // The Direct3D 9 layer of cgD3D9.h: a loaded program is a shader the device
 // made from the program's shader bytecode (see CgD3DLayer.h).
 #include <Cg/cgD3D9.h>
+#include <Vorn/Direct3D/Face9.h>
 
 // after the face's Direct3D header, which the layer's template uses
 #include "CgD3DLayer.h"
@@ -12,9 +13,9 @@ namespace {
 
 bool isD3D9Profile(CGprofile p) { return p >= CG_PROFILE_VS_1_1 && p <= CG_PROFILE_PS_3_0; }
 
-struct Face9 {
-    using Device = IDirect3DDevice9;
-    using Texture = IDirect3DBaseTexture9;
+// The names and the device calls that differ are the engine's face of
+// Direct3D 9; the layer adds its shaders, error codes and profiles.
+struct Face9 : Vorn::Direct3D::Face9 {
     struct Shaders {
         IDirect3DVertexShader9* vs = nullptr;
         IDirect3DPixelShader9* ps = nullptr;
@@ -52,16 +53,13 @@ struct Face9 {
         s = Shaders();
     }
     static void setConstants(Device* device, bool vertex, int first, const float* rows, int count) {
-        if (vertex)
-            device->SetVertexShaderConstantF(static_cast<UINT>(first), rows, static_cast<UINT>(count));
-        else
-            device->SetPixelShaderConstantF(static_cast<UINT>(first), rows, static_cast<UINT>(count));
+        SetShaderConstants(device, vertex, static_cast<UINT>(first), rows, static_cast<UINT>(count));
     }
     // A vertex program's sampler n reads the vertex texture stage n.
     static int deviceStage(bool vertex, int sampler) {
         return vertex ? static_cast<int>(D3DVERTEXTEXTURESAMPLER0) + sampler : sampler;
     }
-    static HRESULT setTexture(Device* device, int stage, Texture* texture) {
+    static HRESULT setTexture(Device* device, int stage, BaseTexture* texture) {
         return device->SetTexture(static_cast<DWORD>(stage), texture);
     }
 };

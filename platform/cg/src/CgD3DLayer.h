@@ -26,7 +26,7 @@ template <class Face>
 class Layer {
 public:
     using Device = typename Face::Device;
-    using Texture = typename Face::Texture;
+    using Texture = typename Face::BaseTexture;
     using Shaders = typename Face::Shaders;
 
     struct Loaded {

@@ -23,7 +23,7 @@ public:
     using Device = typename Face::Device;
     using VertexBuffer = typename Face::VertexBuffer;
     using IndexBuffer = typename Face::IndexBuffer;
-    using Bytes = typename Face::Bytes;
+    using Bytes = typename Face::LockBytes;
 
     // D3DXCreateMeshFVF on either face; Made is the face's mesh over MeshCore.
     template <class Made, class Out>
@@ -271,9 +271,10 @@ private:
 
     HRESULT Draw(DWORD faceStart, DWORD faceCount, DWORD vertexStart, DWORD vertexCount)
     {
-        Face::SetFVF(device_, fvf_);
+        Face::SetVertexFormat(device_, fvf_);
         Face::SetStream(device_, vertexBuffer_, 0, stride_);
-        return Face::DrawIndexedTriangles(device_, indexBuffer_, vertexStart, vertexCount, faceStart * 3, faceCount);
+        Face::SetIndices(device_, indexBuffer_);
+        return Face::DrawIndexed(device_, D3DPT_TRIANGLELIST, vertexStart, vertexCount, faceStart * 3, faceCount);
     }
 
     HRESULT Indices(std::vector<DWORD>& out)

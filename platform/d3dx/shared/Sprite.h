@@ -55,7 +55,7 @@ HRESULT GetSetting(typename Face::Device* device, const SpriteSetting& s, DWORD*
 {
     switch (s.place) {
     case Place::Render: return device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), value);
-    case Place::Sampler0: return Face::GetSamplerState(device, s.state, value);
+    case Place::Sampler0: return Face::GetSampling(device, 0, s.state, value);
     default:
         return device->GetTextureStageState(s.place == Place::Stage1 ? 1 : 0,
                                             static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), value);
@@ -67,7 +67,7 @@ void Set(typename Face::Device* device, const SpriteSetting& s)
 {
     switch (s.place) {
     case Place::Render: device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value); break;
-    case Place::Sampler0: Face::SetSamplerState(device, s.state, s.value); break;
+    case Place::Sampler0: Face::SetSampling(device, 0, s.state, s.value); break;
     default:
         device->SetTextureStageState(s.place == Place::Stage1 ? 1 : 0,
                                      static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value);

@@ -224,6 +224,21 @@ constexpr unsigned long MipFilterState9 = 7;
 constexpr unsigned long TextureStageState8[] = {13, 14, X, X, 16, 17};
 /// Direct3D 8's mip-filter stage state, set first, to the same translated value.
 constexpr unsigned long MipFilterState8 = 18;
+/// ParamTex's table of a Direct3D version, by its number.
+template <int Version>
+struct SamplingStates;
+/// Direct3D 9 samples through sampler states.
+template <>
+struct SamplingStates<9> {
+    /// The state each TexParamCode sets.
+    static constexpr const auto& kByParam = SamplerState9;
+};
+/// Direct3D 8 samples through texture-stage states.
+template <>
+struct SamplingStates<8> {
+    /// The state each TexParamCode sets.
+    static constexpr const auto& kByParam = TextureStageState8;
+};
 /// ParamTex values, by TexValueCode.
 constexpr unsigned long TexValue[] = {X, X, 3, 1, X, X, 2, 1};
 

@@ -1,9 +1,25 @@
-// Sprite text of a Direct3D renderer: included by each Direct3D back-end
-// after its ThisBackend.h; the back-end's own file holds the constructor and
-// destructor.
+// Sprite text of a Direct3D renderer, for the back-end that instantiates it
+// on its face.
+#pragma once
+#include <Vorn/Direct3D/Text.h>
 #include <VornWin32/win32.h>
 
-void ThisText::CreateText(char* file, int count, int first, ThisDevice* device)
+namespace Vorn {
+namespace Direct3D {
+
+template <class Face>
+Text<Face>::Text()
+    : fontTexture(nullptr), sprite(nullptr), glyphWidth(0), lineHeight(0), glyphCount(0),
+      firstChar(0)
+{
+}
+
+// Releases nothing: that is Release's job.
+template <class Face>
+Text<Face>::~Text() = default;
+
+template <class Face>
+void Text<Face>::CreateText(char* file, int count, int first, typename Face::Device* device)
 {
     glyphCount = count;
     firstChar = first;
@@ -22,18 +38,17 @@ void ThisText::CreateText(char* file, int count, int first, ThisDevice* device)
         MessageBoxA(nullptr, file ? file : "", "TextureD3D Text Error", MB_OK);
         return;
     }
-#if VORN_D3D_VERSION == 8
-    // Only with a sprite to write with.
-    if (!sprite)
-        return;
-#endif
+    if constexpr (Face::kCellSizesNeedSprite)
+        if (!sprite)
+            return;
     // Sizes of the file, not of the texture D3DX made (which may be larger).
     lineHeight = static_cast<int>(info.Height);
     // No cells means no glyph to cut out, rather than a division by zero.
     glyphWidth = count > 0 ? static_cast<int>(info.Width) / count : 0;
 }
 
-void ThisText::Write(const char* text, float x, float y, ThisDevice* device)
+template <class Face>
+void Text<Face>::Write(const char* text, float x, float y, typename Face::Device* device)
 {
     if (!sprite || !text || !device)
         return;
@@ -42,13 +57,7 @@ void ThisText::Write(const char* text, float x, float y, ThisDevice* device)
     if (lighting == TRUE)
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
 
-#if VORN_D3D_VERSION == 8
-    // The sprite of Direct3D 8 takes no flags: it draws with states of its own.
-    sprite->Begin();
-#else
-    // The device's states stay as the application set them (blending, alpha test ...).
-    sprite->Begin(D3DXSPRITE_DONOTMODIFY_RENDERSTATE);
-#endif
+    Face::BeginSprite(sprite);
     for (const char* p = text; *p; ++p) {
         const int c = static_cast<signed char>(*p);
         if (c == '\n') {
@@ -60,13 +69,7 @@ void ThisText::Write(const char* text, float x, float y, ThisDevice* device)
         cell.top = 0;
         cell.right = cell.left + glyphWidth;
         cell.bottom = lineHeight;
-#if VORN_D3D_VERSION == 8
-        const D3DXVECTOR2 translation(x, y);
-        sprite->Draw(fontTexture, &cell, nullptr, nullptr, 0.0f, &translation, 0xFFFFFFFF);
-#else
-        const D3DXVECTOR3 position(x, y, 0.0f);
-        sprite->Draw(fontTexture, &cell, nullptr, &position, 0xFFFFFFFF);
-#endif
+        Face::DrawSprite(sprite, fontTexture, cell, x, y);
         x += static_cast<float>(glyphWidth);
     }
     sprite->End();
@@ -75,7 +78,8 @@ void ThisText::Write(const char* text, float x, float y, ThisDevice* device)
         device->SetRenderState(D3DRS_LIGHTING, TRUE);
 }
 
-void ThisText::Release()
+template <class Face>
+void Text<Face>::Release()
 {
     if (sprite) {
         sprite->Release();
@@ -86,3 +90,6 @@ void ThisText::Release()
         fontTexture = nullptr;
     }
 }
+
+} // namespace Direct3D
+} // namespace Vorn

@@ -2,7 +2,9 @@
 // once and lower the manager's count; null does nothing.
 #pragma once
 
-namespace {
+namespace Vorn {
+namespace Direct3D {
+namespace detail {
 
 template <class Interface>
 void DeleteHandle(int& liveCount, Interface* handle)
@@ -13,4 +15,6 @@ void DeleteHandle(int& liveCount, Interface* handle)
     --liveCount;
 }
 
-} // namespace
+} // namespace detail
+} // namespace Direct3D
+} // namespace Vorn

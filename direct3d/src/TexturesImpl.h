@@ -1,7 +1,9 @@
-// Textures of a Direct3D renderer, through D3DX: included by each Direct3D
-// back-end after its ThisBackend.h; the back-end's own file holds the
-// constructor and destructor.
+// Textures of a Direct3D renderer, through D3DX, for the back-end that
+// instantiates them on its face.
+#pragma once
 #include "DeleteHandle.h"
+
+#include <Vorn/Direct3D/Textures.h>
 
 #include <Vorn/Core/RenderCodes.h>
 #include <Vorn/Image.h>
@@ -10,11 +12,13 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace Vorn {
+namespace Direct3D {
+namespace detail {
 
 // Why a file did not load, on stderr as the OpenGL loaders print theirs: the
 // decoder's reason when it refuses the file too, else what D3DX answered.
-void LogLoadFailure(const char* file, HRESULT answer)
+inline void LogLoadFailure(const char* file, HRESULT answer)
 {
     Vorn::Image::Decoded decoded;
     if (file && Vorn::Image::Load(file, decoded) != Vorn::Image::Result::Ok)
@@ -25,25 +29,28 @@ void LogLoadFailure(const char* file, HRESULT answer)
                      file ? file : "(null)", static_cast<unsigned long>(answer));
 }
 
-} // namespace
+} // namespace detail
 
-ThisD3DTexture* ThisTextures::Create(char* file, ThisDevice* device)
+template <class Face>
+Textures<Face>::Textures() : textureCount(0), stage(0), unbindStage(0)
 {
-    ThisD3DTexture* texture = nullptr;
+}
+
+template <class Face>
+Textures<Face>::~Textures()
+{
+    if (textureCount > 0)
+        MessageBoxA(nullptr, "Vous n'avez pas deleté toutes les textures. DX", "Erreur",
+                    MB_ICONWARNING);
+}
+
+template <class Face>
+typename Face::Texture* Textures<Face>::Create(char* file, typename Face::Device* device)
+{
+    typename Face::Texture* texture = nullptr;
     HRESULT answer = E_FAIL;
-    if (device) {
-#if VORN_D3D_VERSION == 8
-        // The managed pool first; the plain loader only when that fails.
-        D3DXIMAGE_INFO info;
-        answer = D3DXCreateTextureFromFileExA(device, file, 0, 0, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-                                              D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info,
-                                              nullptr, &texture);
-        if (FAILED(answer))
-            answer = D3DXCreateTextureFromFileA(device, file, &texture);
-#else
-        answer = D3DXCreateTextureFromFileA(device, file, &texture);
-#endif
-    }
+    if (device)
+        answer = Face::LoadTexture(device, file, &texture);
     if (FAILED(answer)) {
         static const char kBefore[] = "Ce fichier: ";
         static const char kAfter[] = " n'est pas lisible par D3DXCreateTextureFromFile.";
@@ -53,7 +60,7 @@ ThisD3DTexture* ThisTextures::Create(char* file, ThisDevice* device)
         std::snprintf(message, sizeof message, "%s%.*s%s", kBefore, room, file ? file : "", kAfter);
         MessageBoxA(nullptr, message, "Erreur", MB_ICONWARNING);
         if (device)
-            LogLoadFailure(file, answer);
+            detail::LogLoadFailure(file, answer);
         if (texture)
             texture->Release();
         return nullptr;
@@ -62,17 +69,19 @@ ThisD3DTexture* ThisTextures::Create(char* file, ThisDevice* device)
     return texture;
 }
 
-void ThisTextures::Bind(void* handle, int newStage, ThisDevice* device)
+template <class Face>
+void Textures<Face>::Bind(void* handle, int newStage, typename Face::Device* device)
 {
     unbindStage = newStage;
     if (device)
-        device->SetTexture(static_cast<DWORD>(newStage), static_cast<ThisD3DTexture*>(handle));
+        device->SetTexture(static_cast<DWORD>(newStage), static_cast<typename Face::Texture*>(handle));
     stage = newStage;
 }
 
 // The mip filter goes first, to the same translated value, whatever the
 // parameter: a filter call after an address call sets it again.
-void ThisTextures::ParamTex(int parameter, int value, ThisDevice* device)
+template <class Face>
+void Textures<Face>::ParamTex(int parameter, int value, typename Face::Device* device)
 {
     if (!device)
         return;
@@ -80,20 +89,14 @@ void ThisTextures::ParamTex(int parameter, int value, ThisDevice* device)
     const unsigned long v = static_cast<unsigned long>(value);
     const DWORD translated = static_cast<DWORD>(Vorn::Translate(Vorn::D3D::TexValue, v, v));
     const DWORD s = static_cast<DWORD>(stage);
-#if VORN_D3D_VERSION == 8
-    // Addressing and filters are stage states in Direct3D 8.
-    static const unsigned long kStageState[] = {13, 14, Vorn::kNotInTable, Vorn::kNotInTable, 16, 17};
-    const unsigned long state = Vorn::Translate(kStageState, code, code);
-    device->SetTextureStageState(s, D3DTSS_MIPFILTER, translated);
-    device->SetTextureStageState(s, static_cast<D3DTEXTURESTAGESTATETYPE>(state), translated);
-#else
-    const unsigned long state = Vorn::Translate(Vorn::D3D::SamplerState9, code, code);
-    device->SetSamplerState(s, D3DSAMP_MIPFILTER, translated);
-    device->SetSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(state), translated);
-#endif
+    const unsigned long state =
+        Vorn::Translate(Vorn::D3D::SamplingStates<Face::kVersion>::kByParam, code, code);
+    Face::SetSampling(device, s, Face::kMipFilter, translated);
+    Face::SetSampling(device, s, static_cast<DWORD>(state), translated);
 }
 
-void ThisTextures::TextureStageState(unsigned long state, unsigned long value, ThisDevice* device)
+template <class Face>
+void Textures<Face>::TextureStageState(unsigned long state, unsigned long value, typename Face::Device* device)
 {
     if (!device)
         return;
@@ -104,7 +107,8 @@ void ThisTextures::TextureStageState(unsigned long state, unsigned long value, T
                                  static_cast<DWORD>(translated));
 }
 
-void ThisTextures::UnBind(ThisDevice* device)
+template <class Face>
+void Textures<Face>::UnBind(typename Face::Device* device)
 {
     const DWORD s = static_cast<DWORD>(unbindStage);
     if (device) {
@@ -117,7 +121,11 @@ void ThisTextures::UnBind(ThisDevice* device)
         --unbindStage;
 }
 
-void ThisTextures::Delete(void* handle)
+template <class Face>
+void Textures<Face>::Delete(void* handle)
 {
-    DeleteHandle(textureCount, static_cast<ThisD3DTexture*>(handle));
+    detail::DeleteHandle(textureCount, static_cast<typename Face::Texture*>(handle));
 }
+
+} // namespace Direct3D
+} // namespace Vorn

@@ -1,25 +1,28 @@
-// Render states, lights, material and the D3DX shapes of a Direct3D renderer:
-// included by each Direct3D back-end after its ThisBackend.h.
+// Render states, lights, material and the D3DX shapes of a Direct3D renderer,
+// for the back-end that instantiates it on its face.
+#pragma once
+#include <Vorn/Core/RenderCodes.h>
+#include <Vorn/Direct3D/Renderer.h>
 #include <VornWin32/win32.h>
 
 #include <cstring>
 
-namespace {
+namespace Vorn {
+namespace Direct3D {
+namespace detail {
 
-using Vorn::Translate;
-namespace Native = Vorn::D3D;
-
+template <class Face>
 void Refuse(const char* text)
 {
-    MessageBoxA(nullptr, text, kErrorTitle, MB_OK);
+    MessageBoxA(nullptr, text, Face::kErrorTitle, MB_OK);
 }
 
-D3DRENDERSTATETYPE State(unsigned long number)
+inline D3DRENDERSTATETYPE State(unsigned long number)
 {
     return static_cast<D3DRENDERSTATETYPE>(number);
 }
 
-D3DCOLORVALUE Colour(const float* c)
+inline D3DCOLORVALUE Colour(const float* c)
 {
     D3DCOLORVALUE value;
     value.r = c[0];
@@ -29,20 +32,21 @@ D3DCOLORVALUE Colour(const float* c)
     return value;
 }
 
-DWORD FloatBits(float value)
+inline DWORD FloatBits(float value)
 {
     DWORD bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
 
-} // namespace
+} // namespace detail
 
-void ThisRenderer::Light(LIGHT* record)
+template <class Face>
+void Renderer<Face>::Light(LIGHT* record)
 {
     if (!device || !record)
         return;
-    ThisD3DLight light;
+    typename Face::Light light;
     std::memset(&light, 0, sizeof light);
     if (record->type == 0)
         light.Type = D3DLIGHT_POINT;
@@ -50,9 +54,9 @@ void ThisRenderer::Light(LIGHT* record)
         light.Type = D3DLIGHT_SPOT;
     else
         light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = Colour(record->diffuse);
-    light.Specular = Colour(record->specular);
-    light.Ambient = Colour(record->ambient);
+    light.Diffuse = detail::Colour(record->diffuse);
+    light.Specular = detail::Colour(record->specular);
+    light.Ambient = detail::Colour(record->ambient);
     // w alone decides: 1 places the light, anything else makes the record an
     // OpenGL-style "shining from (x, y, z)", hence the negated direction.
     const float* p = record->position;
@@ -79,95 +83,104 @@ void ThisRenderer::Light(LIGHT* record)
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
 }
 
-void ThisRenderer::Materiel(MATERIEL* record)
+template <class Face>
+void Renderer<Face>::Materiel(MATERIEL* record)
 {
     if (!device || !record)
         return;
-    ThisD3DMaterial material;
-    material.Diffuse = Colour(record->diffuse);
-    material.Ambient = Colour(record->ambient);
-    material.Specular = Colour(record->specular);
-    material.Emissive = Colour(record->emissive);
+    typename Face::Material material;
+    material.Diffuse = detail::Colour(record->diffuse);
+    material.Ambient = detail::Colour(record->ambient);
+    material.Specular = detail::Colour(record->specular);
+    material.Emissive = detail::Colour(record->emissive);
     material.Power = record->power;
     device->SetMaterial(&material);
 }
 
-void ThisRenderer::CullingMode(unsigned long mode)
+template <class Face>
+void Renderer<Face>::CullingMode(unsigned long mode)
 {
     if (!device)
         return;
-    const unsigned long value = Translate(Native::CullMode, mode, Vorn::kNotInTable);
+    const unsigned long value = Translate(D3D::CullMode, mode, Vorn::kNotInTable);
     if (value == Vorn::kNotInTable) {
-        Refuse("Error Param SetRenderState CullingMode !");
+        detail::Refuse<Face>("Error Param SetRenderState CullingMode !");
         return;
     }
     device->SetRenderState(D3DRS_CULLMODE, value);
 }
 
-void ThisRenderer::FillMode(unsigned long mode)
+template <class Face>
+void Renderer<Face>::FillMode(unsigned long mode)
 {
     if (!device)
         return;
-    const unsigned long value = Translate(Native::FillMode, mode, Vorn::kNotInTable);
+    const unsigned long value = Translate(D3D::FillMode, mode, Vorn::kNotInTable);
     if (value == Vorn::kNotInTable) {
-        Refuse("Error Param SetRenderState FillMode !");
+        detail::Refuse<Face>("Error Param SetRenderState FillMode !");
         return;
     }
     device->SetRenderState(D3DRS_FILLMODE, value);
 }
 
-void ThisRenderer::Enable(unsigned long code)
+template <class Face>
+void Renderer<Face>::Enable(unsigned long code)
 {
     if (!device)
         return;
-    const unsigned long state = Translate(Native::State, code, Vorn::kNotInTable);
+    const unsigned long state = Translate(D3D::State, code, Vorn::kNotInTable);
     if (state == Vorn::kNotInTable) {
-        Refuse("Error Param SetRenderState Enable !");
+        detail::Refuse<Face>("Error Param SetRenderState Enable !");
         return;
     }
-    device->SetRenderState(State(state), TRUE);
+    device->SetRenderState(detail::State(state), TRUE);
 }
 
-void ThisRenderer::Disable(unsigned long code)
+template <class Face>
+void Renderer<Face>::Disable(unsigned long code)
 {
     if (!device)
         return;
-    const unsigned long state = Translate(Native::State, code, Vorn::kNotInTable);
+    const unsigned long state = Translate(D3D::State, code, Vorn::kNotInTable);
     if (state == Vorn::kNotInTable) {
-        Refuse("Error Param SetRenderState Disable !");
+        detail::Refuse<Face>("Error Param SetRenderState Disable !");
         return;
     }
-    device->SetRenderState(State(state), FALSE);
+    device->SetRenderState(detail::State(state), FALSE);
 }
 
-void ThisRenderer::BlendingFunc(unsigned long source, unsigned long destination)
+template <class Face>
+void Renderer<Face>::BlendingFunc(unsigned long source, unsigned long destination)
 {
     if (!device)
         return;
     device->SetRenderState(D3DRS_SRCBLEND,
-                           Translate(Native::BlendSource, source, Native::BlendSourceFallback));
-    device->SetRenderState(D3DRS_DESTBLEND, Translate(Native::BlendDestination, destination,
-                                                      Native::BlendDestinationFallback));
+                           Translate(D3D::BlendSource, source, D3D::BlendSourceFallback));
+    device->SetRenderState(D3DRS_DESTBLEND, Translate(D3D::BlendDestination, destination,
+                                                      D3D::BlendDestinationFallback));
 }
 
-void ThisRenderer::AlphaFunc(unsigned long function, float reference)
+template <class Face>
+void Renderer<Face>::AlphaFunc(unsigned long function, float reference)
 {
     if (!device)
         return;
     // Not scaled: Direct3D compares against 0..255.
     device->SetRenderState(D3DRS_ALPHAREF, static_cast<DWORD>(static_cast<long>(reference)));
     device->SetRenderState(D3DRS_ALPHAFUNC,
-                           Translate(Native::Compare, function, Native::AlphaFuncFallback));
+                           Translate(D3D::Compare, function, D3D::AlphaFuncFallback));
 }
 
-unsigned long ThisRenderer::ColorRGBA(float red, float green, float blue, float alpha)
+template <class Face>
+unsigned long Renderer<Face>::ColorRGBA(float red, float green, float blue, float alpha)
 {
     return Vorn::ColorWordD3D(red, green, blue, alpha);
 }
 
 // Each shape's first call makes its mesh and draws nothing; later calls draw
 // that mesh and ignore their arguments.
-void ThisRenderer::Cube(float size)
+template <class Face>
+void Renderer<Face>::Cube(float size)
 {
     if (!device)
         return;
@@ -177,7 +190,8 @@ void ThisRenderer::Cube(float size)
         boxMesh->DrawSubset(0);
 }
 
-void ThisRenderer::Sphere(float radius, int slices, int stacks)
+template <class Face>
+void Renderer<Face>::Sphere(float radius, int slices, int stacks)
 {
     if (!device)
         return;
@@ -188,7 +202,8 @@ void ThisRenderer::Sphere(float radius, int slices, int stacks)
         sphereMesh->DrawSubset(0);
 }
 
-void ThisRenderer::Torus(float innerRadius, float outerRadius, int sides, int rings)
+template <class Face>
+void Renderer<Face>::Torus(float innerRadius, float outerRadius, int sides, int rings)
 {
     if (!device)
         return;
@@ -199,7 +214,8 @@ void ThisRenderer::Torus(float innerRadius, float outerRadius, int sides, int ri
         torusMesh->DrawSubset(0);
 }
 
-void ThisRenderer::Teapot(float)
+template <class Face>
+void Renderer<Face>::Teapot(float)
 {
     if (!device)
         return;
@@ -209,51 +225,51 @@ void ThisRenderer::Teapot(float)
         teapotMesh->DrawSubset(0);
 }
 
-void ThisRenderer::FogFunc(unsigned long parameter, int value)
+template <class Face>
+void Renderer<Face>::FogFunc(unsigned long parameter, int value)
 {
     if (!device)
         return;
     if (parameter != Vorn::FOG_MODE)
         return;
     const unsigned long mode =
-        Translate(Native::FogMode, static_cast<unsigned long>(value), Vorn::kNotInTable);
-    if (mode != Vorn::kNotInTable) {
-        device->SetRenderState(D3DRS_FOGTABLEMODE, mode);
-#if VORN_D3D_VERSION == 8
-        // Direct3D 8 takes the vertex fog mode as well.
-        device->SetRenderState(D3DRS_FOGVERTEXMODE, mode);
-#endif
-    }
+        Translate(D3D::FogMode, static_cast<unsigned long>(value), Vorn::kNotInTable);
+    if (mode != Vorn::kNotInTable)
+        Face::SetFogMode(device, static_cast<DWORD>(mode));
 }
 
-void ThisRenderer::FogFunc(unsigned long parameter, float value)
+template <class Face>
+void Renderer<Face>::FogFunc(unsigned long parameter, float value)
 {
     if (!device)
         return;
     if (parameter == Vorn::FOG_START || parameter == Vorn::FOG_END ||
         parameter == Vorn::FOG_DENSITY)
-        device->SetRenderState(State(Native::FogState[parameter]), FloatBits(value));
+        device->SetRenderState(detail::State(D3D::FogState[parameter]), detail::FloatBits(value));
 }
 
-void ThisRenderer::FogFunc(unsigned long parameter, float* values)
+template <class Face>
+void Renderer<Face>::FogFunc(unsigned long parameter, float* values)
 {
     if (!device || !values)
         return;
     if (parameter == Vorn::FOG_COLOR)
         device->SetRenderState(D3DRS_FOGCOLOR,
-                               ThisRenderer::ColorRGBA(values[0], values[1], values[2], 1.0f));
+                               Renderer::ColorRGBA(values[0], values[1], values[2], 1.0f));
 }
 
-void ThisRenderer::StencilFunc(unsigned long function, unsigned long reference, unsigned long mask)
+template <class Face>
+void Renderer<Face>::StencilFunc(unsigned long function, unsigned long reference, unsigned long mask)
 {
     if (!device)
         return;
-    device->SetRenderState(D3DRS_STENCILFUNC, Translate(Native::Compare, function, function));
+    device->SetRenderState(D3DRS_STENCILFUNC, Translate(D3D::Compare, function, function));
     device->SetRenderState(D3DRS_STENCILREF, reference);
     device->SetRenderState(D3DRS_STENCILMASK, mask);
 }
 
-void ThisRenderer::StencilMask(unsigned long mask)
+template <class Face>
+void Renderer<Face>::StencilMask(unsigned long mask)
 {
     if (!device)
         return;
@@ -261,14 +277,18 @@ void ThisRenderer::StencilMask(unsigned long mask)
 }
 
 // An operation code outside the table goes to Direct3D as it is, in every operand.
-void ThisRenderer::StencilOp(unsigned long fail, unsigned long depthFail, unsigned long pass)
+template <class Face>
+void Renderer<Face>::StencilOp(unsigned long fail, unsigned long depthFail, unsigned long pass)
 {
     if (!device)
         return;
-    const unsigned long onFail = Translate(Native::StencilOp, fail, fail);
-    const unsigned long onDepthFail = Translate(Native::StencilOp, depthFail, depthFail);
-    const unsigned long onPass = Translate(Native::StencilOp, pass, pass);
+    const unsigned long onFail = Translate(D3D::StencilOp, fail, fail);
+    const unsigned long onDepthFail = Translate(D3D::StencilOp, depthFail, depthFail);
+    const unsigned long onPass = Translate(D3D::StencilOp, pass, pass);
     device->SetRenderState(D3DRS_STENCILZFAIL, onDepthFail);
     device->SetRenderState(D3DRS_STENCILFAIL, onFail);
     device->SetRenderState(D3DRS_STENCILPASS, onPass);
 }
+
+} // namespace Direct3D
+} // namespace Vorn
