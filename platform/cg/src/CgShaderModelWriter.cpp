@@ -53,7 +53,8 @@ bool ShaderModelWriter::Comp::operator==(const Comp& o) const {
 }
 
 ShaderModelWriter::ShaderModelWriter(TranslationUnit& unit, Diagnostics& diag, const CompileOptions& options)
-    : unit_(unit), diag_(diag), opt_(options), profile_(ShaderProfile::of(options.target)), code_(profile_) {}
+    : unit_(unit), diag_(diag), opt_(options), profile_(ShaderProfile::of(options.target)), code_(profile_),
+      parameterBound_(diag, kWriterError) {}
 
 void ShaderModelWriter::error(SourceLoc loc, const std::string& msg) {
     if (stopped_) return;
@@ -187,32 +188,12 @@ void ShaderModelWriter::placeUniform(ParamInfo& p, const Type& t, Value* value) 
     nextConst_ += regs;
 }
 
-ParamInfo ShaderModelWriter::uniformParam(const std::string& name, const std::string& path, const Type& t,
-                                          const std::string& semantic, bool global, bool referenced, Value* value) {
-    ParamInfo p;
-    // as the GLSL writer: a parameter tree past the bound is an error, not a flood of nodes
-    if (++parameterNodes_ > kMaxParameterNodes) {
-        if (!tooManyParameters_) diag_.error(SourceLoc{0, 1}, kWriterError, "too many uniform parameters");
-        tooManyParameters_ = true;
-    }
-    if (tooManyParameters_) return p;
-    p.name = name;
-    p.path = path;
-    p.type = t;
-    p.semantic = semantic;
-    p.uniform = true;
-    p.global = global;
-    p.referenced = referenced;
-    if (t.isArray()) {
-        for (int i = 0; i < t.arraySize; ++i) {
-            std::string ix = "[" + std::to_string(i) + "]";
-            p.children.push_back(uniformParam(name + ix, path + ix, t.element(), std::string(), global, referenced, nullptr));
-        }
-    } else if (t.base == Base::Struct && t.st) {
-        for (const VarPtr& m : t.st->members)
-            p.children.push_back(uniformParam(m->name, path + "." + m->name, m->type, m->semantic, global, referenced, nullptr));
-    }
-    if (value && referenced) placeUniform(p, t, value);
+ParamInfo ShaderModelWriter::uniformParam(const std::string& name, const Type& t, const std::string& semantic,
+                                          bool global, bool referenced, Value& value) {
+    // every node counts as it is made
+    auto admit = [this](const std::string&, const std::string&, const Type&) { return parameterBound_.take(1); };
+    ParamInfo p = uniformTree(name, name, std::nullopt, t, semantic, global, referenced, admit);
+    if (referenced && p.uniform) placeUniform(p, t, &value);
     return p;
 }
 
@@ -2197,7 +2178,7 @@ bool ShaderModelWriter::write(FuncDecl& entry, CompileResult& result) {
                 error(p->loc, std::string(profile_.name) + ": \"" + p->semantic +
                                   "\" is OpenGL state, which Direct3D programs cannot read");
             Value v;
-            ParamInfo info = uniformParam(p->name, p->name, t, p->semantic, false, referenced_.count(p.get()) != 0, &v);
+            ParamInfo info = uniformParam(p->name, t, p->semantic, false, referenced_.count(p.get()) != 0, v);
             if (p->init) {
                 // defaults are only known when constant
                 std::map<const VarDecl*, Value> saved = env_;
@@ -2229,7 +2210,7 @@ bool ShaderModelWriter::write(FuncDecl& entry, CompileResult& result) {
             error(g->loc, std::string(profile_.name) + ": \"" + g->semantic +
                               "\" is OpenGL state, which Direct3D programs cannot read");
         Value v;
-        ParamInfo info = uniformParam(g->name, g->name, g->type, g->semantic, true, referenced_.count(g.get()) != 0, &v);
+        ParamInfo info = uniformParam(g->name, g->type, g->semantic, true, referenced_.count(g.get()) != 0, v);
         if (g->init) {
             Value d = eval(*g->init);
             if (allConst(d))

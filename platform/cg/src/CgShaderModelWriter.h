@@ -7,6 +7,7 @@
 
 #include "CgCompiler.h"
 #include "CgShaderCode.h"
+#include "CgUniformTree.h"
 
 #include <functional>
 #include <map>
@@ -47,8 +48,8 @@ private:
     void collectReferences(const FuncDecl& entry);
     void collectExpr(const Expr& e);
     void collectStmt(const Stmt& s);
-    ParamInfo uniformParam(const std::string& name, const std::string& path, const Type& t,
-                           const std::string& semantic, bool global, bool referenced, Value* value);
+    ParamInfo uniformParam(const std::string& name, const Type& t, const std::string& semantic, bool global,
+                           bool referenced, Value& value);
     void placeUniform(ParamInfo& p, const Type& t, Value* value);
     int takeSampler(int wanted);
     Value readVaryings(const Type& t, const std::string& semantic, SourceLoc loc, const std::string& path,
@@ -148,8 +149,7 @@ private:
 
     std::set<const VarDecl*> referenced_;
     std::set<const FuncDecl*> visitedFuncs_;  // functions whose bodies were searched for references
-    long long parameterNodes_ = 0;
-    bool tooManyParameters_ = false;
+    ParameterBound parameterBound_;
     std::map<const VarDecl*, Value> uniforms_;
     std::map<const VarDecl*, Value> env_;
     int nextConst_ = 0;
