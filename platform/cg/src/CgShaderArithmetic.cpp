@@ -1,5 +1,4 @@
-// Arithmetic on shader-model values: constant folding, and the instruction sequences
-// each profile computes a value with.
+// Arithmetic on shader-model values: constants folded, or the profile's instruction sequence emitted.
 #include "CgShaderArithmetic.h"
 
 #ifdef _WIN32

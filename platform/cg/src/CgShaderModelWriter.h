@@ -1,7 +1,9 @@
 // Lowers a checked Cg unit to a Direct3D shader-model program: every call inlined,
 // loops with a known trip count unrolled, conditionals turned into selects, values
 // kept as lists of register components (so constants fold and swizzles cost
-// nothing), then ShaderCode allocates, encodes and prints.
+// nothing), then ShaderCode allocates, encodes and prints. The arithmetic on values
+// is ShaderArithmetic's; the lowering is defined across CgShaderModel*.cpp, by concern,
+// as marked below.
 #ifndef VORN_CG_SHADER_MODEL_WRITER_H
 #define VORN_CG_SHADER_MODEL_WRITER_H
 
@@ -13,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace vorn { namespace cg {
 
@@ -27,11 +31,16 @@ private:
         Value value;
     };
 
-    // layout
+    // CgShaderModelWriter.cpp: the program, and errors
+    void error(SourceLoc loc, const std::string& msg);
+    bool unsupported(SourceLoc loc, const std::string& what);
+
+    // CgShaderModelLayout.cpp: value sizes, which uniforms get registers, and where
+    // parameters and varyings live
     static int flatSize(const Type& t);
     static int fieldOffset(const StructDecl& s, int field);
-
-    // parameters and varyings
+    static bool isSamplerBase(Base b);
+    static void splitSemantic(const std::string& sem, std::string& base, int& index);  // "TEXCOORD3" -> ("TEXCOORD", 3)
     void collectReferences(const FuncDecl& entry);
     void collectExpr(const Expr& e);
     void collectStmt(const Stmt& s);
@@ -48,33 +57,32 @@ private:
     bool outputRegister(const std::string& semantic, SourceLoc loc, int& type, int& index, int& mask);
     void writeOutputs();
 
-    // statements
+    // CgShaderModelStatements.cpp
     void exec(const Stmt& s);
     void runStmts(const std::vector<std::unique_ptr<Stmt>>& list, size_t from);
     void loop(const Stmt& s);
     void branch(const Comp& cond, const std::function<void()>& whenTrue, const std::function<void()>& whenFalse);
     bool stopCondition(Comp& stop);
     VarDecl* pseudo(const char* name);
+    Value& varValue(VarDecl* v);
     void kill(const Value& v);
     Value predicate();
 
-    // expressions
+    // CgShaderModelExpressions.cpp
     Value eval(const Expr& e);
     Value evalBinary(const Expr& e);
     Value evalAssign(const Expr& e);
     Value evalCall(const Expr& e);
-    Value evalBuiltin(const Expr& e);
-    Value evalTexture(const Expr& e, const std::string& name);
     Value evalMember(const Expr& e);
     Value evalIndex(const Expr& e);
     Value convert(const Value& v, const Type& from, const Type& to);
-    Value mulBuiltin(const Value& a, const Type& at, const Value& b, const Type& bt);
     bool lvalue(const Expr& e, VarDecl*& var, std::vector<int>& at);
     void store(VarDecl* var, const std::vector<int>& at, const Value& v);
-    Value& varValue(VarDecl* v);
 
-    void error(SourceLoc loc, const std::string& msg);
-    bool unsupported(SourceLoc loc, const std::string& what);
+    // CgShaderModelBuiltins.cpp
+    Value evalBuiltin(const Expr& e);
+    Value evalTexture(const Expr& e, const std::string& name);
+    Value mulBuiltin(const Value& a, const Type& at, const Value& b, const Type& bt);
 
     TranslationUnit& unit_;
     Diagnostics& diag_;
