@@ -200,6 +200,29 @@ TEST(ErrorRobustness, HostileInputsFailCleanly) {
     }
 }
 
+// Past the bound on parameter nodes each writer reports it once, with its own code.
+TEST(ErrorRobustness, TooManyParameterNodesFailOnceInEitherWriter) {
+    const std::string src = "uniform float4 a[30000];\nuniform float4 b[30000];\nuniform float4 c[30000];\n"
+                            "float4 main() : COLOR { return a[1] + b[2] + c[3]; }";
+    const struct {
+        Target target;
+        const char* error;
+    } cases[] = {
+        {Target::Glsl, "prog.cg(1) : error C1040: too many uniform parameters\n"},
+        {Target::PS_3_0, "prog.cg(1) : error C1041: too many uniform parameters\n"},
+    };
+    for (const auto& c : cases) {
+        CompileOptions o;
+        o.stage = Stage::Fragment;
+        o.target = c.target;
+        CompileResult r = compileCg(src, "prog.cg", o);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.listing.find(c.error), 0u) << r.listing;
+        EXPECT_EQ(r.listing.find("too many uniform parameters", 1), r.listing.rfind("too many uniform parameters"))
+            << r.listing;
+    }
+}
+
 TEST(ErrorRobustness, RandomMutationsOfAGoodProgramNeverCrash) {
     const std::string good = R"(
         struct V { float4 p : POSITION; float4 c : COLOR0; float2 t : TEXCOORD0; };

@@ -186,7 +186,7 @@ int GlslWriter::addToBuffer(const VarDecl& v, int index) {
 static bool intMatrix(const Type& t) { return t.isMatrix() && t.base == Base::Int; }
 
 GlslWriter::GlslWriter(TranslationUnit& unit, Diagnostics& diag, const CompileOptions& options)
-    : unit_(unit), diag_(diag), opt_(options) {}
+    : unit_(unit), diag_(diag), opt_(options), parameterBound_(diag, kWriterError) {}
 
 void GlslWriter::error(SourceLoc loc, const std::string& msg) { diag_.error(loc, kWriterError, msg); }
 
@@ -1150,36 +1150,14 @@ bool GlslWriter::evalConstant(const Expr& e, std::vector<float>& out) const {
     }
 }
 
-ParamInfo GlslWriter::uniformInfo(const std::string& name, const std::string& path, const std::string& glsl,
-                                  const Type& t, const std::string& semantic, bool global, bool referenced) {
-    ParamInfo p;
-    if (path == name) {  // a top-level parameter: count what it will make
-        parameterNodes_ += nodeCount(t);
-        if (parameterNodes_ > kMaxParameterNodes) {
-            if (!tooManyParameters_) diag_.error(SourceLoc{0, 1}, kWriterError, "too many uniform parameters");
-            tooManyParameters_ = true;
-        }
-    }
-    if (tooManyParameters_) return p;
-    p.name = name;
-    p.path = path;
-    p.glslName = glsl;
-    p.type = t;
-    p.semantic = semantic;
-    p.uniform = true;
-    p.global = global;
-    p.referenced = referenced;
-    if (t.isArray()) {
-        for (int i = 0; i < t.arraySize; ++i) {
-            std::string ix = "[" + std::to_string(i) + "]";
-            p.children.push_back(uniformInfo(name + ix, path + ix, glsl + ix, t.element(), std::string(), global, referenced));
-        }
-    } else if (t.isStruct()) {
-        for (const VarPtr& m : t.st->members)
-            p.children.push_back(uniformInfo(m->name, path + "." + m->name, glsl + "." + m->glslName, m->type,
-                                             m->semantic, global, referenced));
-    }
-    return p;
+ParamInfo GlslWriter::uniformInfo(const std::string& name, const std::string& glsl, const Type& t,
+                                  const std::string& semantic, bool global, bool referenced) {
+    // a node whose name is its path counts all it will make: the parameter, and each
+    // element of a parameter that is an array
+    auto admit = [this](const std::string& n, const std::string& path, const Type& nt) {
+        return parameterBound_.take(path == n ? nodeCount(nt) : 0);
+    };
+    return uniformTree(name, name, glsl, t, semantic, global, referenced, admit);
 }
 
 void GlslWriter::writeMain(FuncDecl& entry, CompileResult& result) {
@@ -1197,7 +1175,7 @@ void GlslWriter::writeMain(FuncDecl& entry, CompileResult& result) {
             int bound = stateSemantic(p->semantic, t, state);
             if (bound < 0) error(p->loc, "\"" + p->semantic + "\" is no GL state of type \"" + t.name() + "\"");
             if (bound != 0) {
-                ParamInfo info = uniformInfo(p->name, p->name, state, t, p->semantic, false, p->used);
+                ParamInfo info = uniformInfo(p->name, state, t, p->semantic, false, p->used);
                 entryInfo.push_back(std::move(info));
                 args.push_back(state);
                 continue;
@@ -1215,7 +1193,7 @@ void GlslWriter::writeMain(FuncDecl& entry, CompileResult& result) {
                 if (t.isArray()) uniforms << "[" << t.arraySize << "]";
                 uniforms << ";\n";
             }
-            ParamInfo info = uniformInfo(p->name, p->name, g, t, p->semantic, false, p->used);
+            ParamInfo info = uniformInfo(p->name, g, t, p->semantic, false, p->used);
             if (p->init) evalConstant(*p->init, info.defaultValue);
             if (buffer >= 0) placeInBuffer(info, buffer, offset);
             entryInfo.push_back(std::move(info));
@@ -1402,7 +1380,7 @@ bool GlslWriter::write(FuncDecl& entry, CompileResult& result) {
     // global uniforms in the parameter list
     for (VarPtr& g : unit_.globals) {
         if (!g->isUniform) continue;
-        ParamInfo info = uniformInfo(g->name, g->name, g->glslName, g->type, g->semantic, true,
+        ParamInfo info = uniformInfo(g->name, g->glslName, g->type, g->semantic, true,
                                      referenced_.count(g.get()) != 0);
         if (g->init) evalConstant(*g->init, info.defaultValue);
         auto placed = bufferOffsets_.find(g.get());

@@ -4,6 +4,7 @@
 #define VORN_CG_GLSL_WRITER_H
 
 #include "CgCompiler.h"
+#include "CgUniformTree.h"
 
 #include <map>
 #include <set>
@@ -64,8 +65,8 @@ private:
                      const std::string& cgPath, std::vector<ParamInfo>& info, CompileResult& result);
     void writeVarying(const std::string& source, const Type& t, const std::string& semantic, SourceLoc loc,
                       const std::string& cgPath, std::vector<ParamInfo>& info, bool isInOut);
-    ParamInfo uniformInfo(const std::string& name, const std::string& path, const std::string& glsl,
-                          const Type& t, const std::string& semantic, bool global, bool referenced);
+    ParamInfo uniformInfo(const std::string& name, const std::string& glsl, const Type& t,
+                          const std::string& semantic, bool global, bool referenced);
     bool evalConstant(const Expr& e, std::vector<float>& out) const;
     int bufferIndex(const VarDecl& v);
     int addToBuffer(const VarDecl& v, int index);
@@ -85,8 +86,7 @@ private:
     int fragOutputs_ = 0;   // how many COLORn outputs, to pick gl_FragColor or gl_FragData
     bool fragDataUsed_ = false;
     bool writing_ = false;  // inside an assignment's target
-    long long parameterNodes_ = 0;
-    bool tooManyParameters_ = false;
+    ParameterBound parameterBound_;
     std::ostringstream body_;
     std::ostringstream mainBody_;
 };
