@@ -31,7 +31,7 @@ struct Face8 {
     using Light = D3DLIGHT8;
     using Material = D3DMATERIAL8;
     using Caps = D3DCAPS8;
-    using SurfaceDesc = D3DSURFACE_DESC8;
+    using SurfaceDesc = D3DSURFACE_DESC;
     using Mesh = ID3DXMesh8;
     using Sprite = ID3DXSprite8;
     using MatrixStack = ID3DXMatrixStack;
