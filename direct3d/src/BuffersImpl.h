@@ -1,5 +1,7 @@
 // Vertex and index buffers of a Direct3D renderer, for the back-end that
 // instantiates them on its face.
+// Direct3D's names come with the face's header, which that source includes
+// first: the code is the same for both versions.
 #pragma once
 #include "DeleteHandle.h"
 
@@ -68,8 +70,8 @@ unsigned long VertexBuffers<Face>::GetFVF(unsigned long format) { return Vorn::F
 
 template <class Face>
 typename Face::VertexBuffer* VertexBuffers<Face>::Create(void* data, int count, int size,
-                                               unsigned long format, int dynamic,
-                                               typename Face::Device* device)
+                                                         unsigned long format, int dynamic,
+                                                         typename Face::Device* device)
 {
     const long long bytes = static_cast<long long>(count) * size;
     const DWORD usage = Vorn::IsDynamicUsage(dynamic) ? D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY : 0;
@@ -109,7 +111,7 @@ void VertexBuffers<Face>::Update(void* handle, void* data, int count, int size, 
 
 template <class Face>
 void VertexBuffers<Face>::StreamSource(void* handle, int stride, unsigned long format,
-                                     typename Face::Device* device)
+                                       typename Face::Device* device)
 {
     if (!device)
         return;
@@ -122,7 +124,7 @@ void VertexBuffers<Face>::StreamSource(void* handle, int stride, unsigned long f
 
 template <class Face>
 void VertexBuffers<Face>::DrawIndexed(int vertexCount, int primitiveCount, unsigned long primitive,
-                                    typename Face::Device* device)
+                                      typename Face::Device* device)
 {
     const unsigned long type = Vorn::PrimitiveToD3D(primitive);
     if (type == 0 || !device)

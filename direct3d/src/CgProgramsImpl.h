@@ -2,6 +2,8 @@
 // face, for the back-end that instantiates them. Handles are heap cells
 // holding one Cg object; the counts of live cells are what the destructor
 // reports.
+// Direct3D's names come with the face's header, which that source includes
+// first: the code is the same for both versions.
 #pragma once
 #include <Vorn/Direct3D/CgPrograms.h>
 #include <VornReports/Reports.h>

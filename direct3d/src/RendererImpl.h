@@ -1,5 +1,7 @@
 // Device, frame, transforms and forwarding of a Direct3D renderer, for the
 // back-end that instantiates it on its face.
+// Direct3D's names come with the face's header, which that source includes
+// first: the code is the same for both versions.
 #pragma once
 #include <Vorn/Direct3D/Renderer.h>
 #include <VornReports/Reports.h>
@@ -282,7 +284,7 @@ void Renderer<Face>::Delete()
 
 template <class Face>
 void* Renderer<Face>::CreateVertexBuffer(void* data, int count, int size, unsigned long format,
-                                    int dynamic)
+                                         int dynamic)
 {
     if (!detail::HasDevice<Face>(device, "CreateVertexBuffer"))
         return nullptr;
@@ -394,7 +396,7 @@ void Renderer<Face>::ShaderSetTextureParameter(void* parameter, void* texture)
 }
 template <class Face>
 void Renderer<Face>::ShaderSetStateMatrixParameter(void* parameter, unsigned long matrix,
-                                              unsigned long transform)
+                                                   unsigned long transform)
 {
     shaders.SetStateMatrixParameter(parameter, matrix, transform);
 }

@@ -1,5 +1,7 @@
 // Sprite text of a Direct3D renderer, for the back-end that instantiates it
 // on its face.
+// Direct3D's names come with the face's header, which that source includes
+// first: the code is the same for both versions.
 #pragma once
 #include <Vorn/Direct3D/Text.h>
 #include <VornWin32/win32.h>

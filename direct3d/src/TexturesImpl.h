@@ -1,5 +1,7 @@
 // Textures of a Direct3D renderer, through D3DX, for the back-end that
 // instantiates them on its face.
+// Direct3D's names come with the face's header, which that source includes
+// first: the code is the same for both versions.
 #pragma once
 #include "DeleteHandle.h"
 
