@@ -1,5 +1,6 @@
 // D3DX 9's device-facing calls: the shared sprite, mesh, shapes and texture
-// loading on Direct3D 9, with what ID3DXSprite and ID3DXMesh alone have.
+// loading on Direct3D 9, with what ID3DXSprite and ID3DXMesh alone have; and
+// the image calls D3DX 8 lacks.
 #include "D3DXFace9.h"
 
 #include "Mesh.h"
@@ -168,6 +169,18 @@ HRESULT D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file, UINT
 {
     return vorn_d3dx::CreateTextureFromFileEx<Face9>(device, file, width, height, mipLevels, usage, format, pool,
                                                       filter, mipFilter, colorKey, srcInfo, texture);
+}
+
+HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID data, UINT size, D3DXIMAGE_INFO* info)
+{
+    const char* call = "D3DXGetImageInfoFromFileInMemory";
+    if (!info)
+        return Refuse(D3DERR_INVALIDCALL, call, "no place for the description");
+    Vorn::Image::Decoded image;
+    HRESULT hr = vorn_d3dx::DecodeImage(data, size, image, call);
+    if (SUCCEEDED(hr))
+        *info = vorn_d3dx::DescribeImage(image);
+    return hr;
 }
 
 HRESULT D3DXCreateTextureFromFileInMemory(LPDIRECT3DDEVICE9 device, LPCVOID data, UINT size,

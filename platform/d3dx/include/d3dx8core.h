@@ -28,7 +28,7 @@ public:
 };
 typedef ID3DXBuffer* LPD3DXBUFFER;
 
-HRESULT D3DXCreateBuffer(DWORD numBytes, LPD3DXBUFFER* buffer);
+extern "C" HRESULT D3DXCreateBuffer(DWORD numBytes, LPD3DXBUFFER* buffer);
 
 // Textured rectangles in screen pixels. Begin takes no flags and always
 // blends with the texture's alpha; Draw scales the source rectangle, turns
@@ -50,4 +50,4 @@ public:
 typedef ID3DXSprite8 ID3DXSprite;
 typedef ID3DXSprite8* LPD3DXSPRITE;
 
-HRESULT D3DXCreateSprite(IDirect3DDevice8* device, ID3DXSprite8** sprite);
+extern "C" HRESULT D3DXCreateSprite(IDirect3DDevice8* device, ID3DXSprite8** sprite);

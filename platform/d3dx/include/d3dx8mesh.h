@@ -37,7 +37,7 @@ struct D3DXATTRIBUTERANGE {
 };
 typedef D3DXATTRIBUTERANGE* LPD3DXATTRIBUTERANGE;
 
-UINT D3DXGetFVFVertexSize(DWORD fvf);
+extern "C" UINT D3DXGetFVFVertexSize(DWORD fvf);
 
 // Direct3D 8 declarations are shader tokens, at most this many.
 #define MAX_FVF_DECL_SIZE_8 20
@@ -84,5 +84,7 @@ typedef ID3DXMesh8 ID3DXMesh;
 typedef ID3DXBaseMesh8* LPD3DXBASEMESH;
 typedef ID3DXMesh8* LPD3DXMESH;
 
+extern "C" {
 HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf, IDirect3DDevice8* device,
                           ID3DXMesh8** mesh);
+} // extern "C"

@@ -15,6 +15,12 @@
 //
 // Everything is built on the public Direct3D 9 interfaces only. Not here:
 // effects, shaders, fonts, animation, the X file format.
+//
+// The functions have C linkage and the published names, in a library of
+// their own (Vorn_D3DX9): a program that declares one itself or looks it up
+// by name finds it. D3DX 8 (Vorn_D3DX8) has the same names for its Direct3D 8
+// calls, so a module (library or program) calls one version's device
+// functions only; the math is the same in both.
 #pragma once
 #include <d3d9.h>
 

@@ -39,7 +39,7 @@ public:
 typedef ID3DXBuffer* LPD3DXBUFFER;
 
 // A zero-filled buffer of the given size.
-HRESULT D3DXCreateBuffer(DWORD numBytes, LPD3DXBUFFER* buffer);
+extern "C" HRESULT D3DXCreateBuffer(DWORD numBytes, LPD3DXBUFFER* buffer);
 
 #define D3DXSPRITE_DONOTSAVESTATE (1 << 0)
 #define D3DXSPRITE_DONOTMODIFY_RENDERSTATE (1 << 1)
@@ -86,4 +86,4 @@ public:
 };
 typedef ID3DXSprite* LPD3DXSPRITE;
 
-HRESULT D3DXCreateSprite(LPDIRECT3DDEVICE9 device, LPD3DXSPRITE* sprite);
+extern "C" HRESULT D3DXCreateSprite(LPDIRECT3DDEVICE9 device, LPD3DXSPRITE* sprite);

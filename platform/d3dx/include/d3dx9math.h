@@ -4,7 +4,7 @@
 // Conventions are Direct3D's: row vectors (v' = v * M), so a translation sits
 // in _41, _42, _43 and M1 * M2 applies M1 first. Every function writes its
 // result to the first argument and returns it; the output may alias an input.
-// Everything is defined once in the library, so the Direct3D 8 face shares it.
+// Written once, compiled into D3DX 9 and D3DX 8 alike.
 #pragma once
 // The math needs only the matrix, vector and colour types, which Direct3D 8
 // and 9 define alike; the Direct3D 8 math brings its own face's types, since
@@ -231,6 +231,9 @@ struct D3DXCOLOR {
 };
 typedef D3DXCOLOR* LPD3DXCOLOR;
 
+// The functions have the published C names (see d3dx9.h).
+extern "C" {
+
 // 2D vectors
 FLOAT D3DXVec2Length(const D3DXVECTOR2* v);
 FLOAT D3DXVec2LengthSq(const D3DXVECTOR2* v);
@@ -339,6 +342,8 @@ D3DXPLANE* D3DXPlaneNormalize(D3DXPLANE* out, const D3DXPLANE* p);
 D3DXPLANE* D3DXPlaneFromPointNormal(D3DXPLANE* out, const D3DXVECTOR3* point, const D3DXVECTOR3* normal);
 D3DXPLANE* D3DXPlaneFromPoints(D3DXPLANE* out, const D3DXVECTOR3* v1, const D3DXVECTOR3* v2, const D3DXVECTOR3* v3);
 
+} // extern "C"
+
 VORN_DEFINE_GUID(IID_ID3DXMatrixStack, 0xc7885ba7, 0xf990, 0x4fe7, 0x92, 0x2d, 0x85, 0x15, 0xe4, 0x77, 0xdd, 0x85);
 
 // Matrix stack: a stack of matrices whose top is the current transform.
@@ -365,4 +370,4 @@ struct ID3DXMatrixStack : public IUnknown {
 typedef ID3DXMatrixStack* LPD3DXMATRIXSTACK;
 
 // A stack holding one identity matrix. flags: none defined, pass 0.
-HRESULT D3DXCreateMatrixStack(DWORD flags, LPD3DXMATRIXSTACK* stack);
+extern "C" HRESULT D3DXCreateMatrixStack(DWORD flags, LPD3DXMATRIXSTACK* stack);

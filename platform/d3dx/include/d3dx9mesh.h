@@ -93,6 +93,8 @@ public:
 };
 typedef ID3DXMesh* LPD3DXMESH;
 
+extern "C" {
+
 // An empty mesh: numFaces triangles over numVertices vertices of the given
 // FVF, 16-bit indices unless D3DXMESH_32BIT, every attribute 0.
 HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf, LPDIRECT3DDEVICE9 device,
@@ -102,3 +104,5 @@ HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWOR
 UINT D3DXGetFVFVertexSize(DWORD fvf);
 // The vertex declaration of an FVF, ended by D3DDECL_END().
 HRESULT D3DXDeclaratorFromFVF(DWORD fvf, D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE]);
+
+} // extern "C"

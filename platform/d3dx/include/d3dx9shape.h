@@ -6,6 +6,8 @@
 #pragma once
 #include "d3dx9mesh.h"
 
+extern "C" {
+
 // width along x, height along y, depth along z; 24 vertices, 12 faces.
 HRESULT D3DXCreateBox(LPDIRECT3DDEVICE9 device, FLOAT width, FLOAT height, FLOAT depth, LPD3DXMESH* mesh,
                       LPD3DXBUFFER* adjacency);
@@ -20,3 +22,5 @@ HRESULT D3DXCreateTorus(LPDIRECT3DDEVICE9 device, FLOAT innerRadius, FLOAT outer
 // The classic teapot: y up, spout toward +x, 1.575 high with its height
 // centred on the origin.
 HRESULT D3DXCreateTeapot(LPDIRECT3DDEVICE9 device, LPD3DXMESH* mesh, LPD3DXBUFFER* adjacency);
+
+} // extern "C"

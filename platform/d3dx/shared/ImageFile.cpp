@@ -137,18 +137,6 @@ using vorn_d3dx::DescribeImage;
 using vorn_d3dx::ReadImageFile;
 using vorn_d3d::Refuse;
 
-HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID data, UINT size, D3DXIMAGE_INFO* info)
-{
-    const char* call = "D3DXGetImageInfoFromFileInMemory";
-    if (!info)
-        return Refuse(D3DERR_INVALIDCALL, call, "no place for the description");
-    Image::Decoded image;
-    HRESULT hr = DecodeImage(data, size, image, call);
-    if (SUCCEEDED(hr))
-        *info = DescribeImage(image);
-    return hr;
-}
-
 HRESULT D3DXGetImageInfoFromFileA(LPCSTR file, D3DXIMAGE_INFO* info)
 {
     const char* call = "D3DXGetImageInfoFromFileA";
