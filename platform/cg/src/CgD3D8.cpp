@@ -148,9 +148,6 @@ struct Face8 : Vorn::Direct3D::Face8 {
         SetShaderConstants(device, vertex, static_cast<UINT>(first), rows, static_cast<UINT>(count));
     }
     static int deviceStage(bool, int sampler) { return sampler; }  // no vertex textures in Direct3D 8
-    static HRESULT setTexture(Device* device, int stage, BaseTexture* texture) {
-        return device->SetTexture(static_cast<DWORD>(stage), texture);
-    }
 };
 
 using Layer8 = Layer<Face8>;

@@ -59,9 +59,6 @@ struct Face9 : Vorn::Direct3D::Face9 {
     static int deviceStage(bool vertex, int sampler) {
         return vertex ? static_cast<int>(D3DVERTEXTEXTURESAMPLER0) + sampler : sampler;
     }
-    static HRESULT setTexture(Device* device, int stage, BaseTexture* texture) {
-        return device->SetTexture(static_cast<DWORD>(stage), texture);
-    }
 };
 
 using Layer9 = Layer<Face9>;

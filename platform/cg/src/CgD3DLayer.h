@@ -138,7 +138,8 @@ public:
         if (d->shadowing)
             for (auto& t : d->textures) {
                 auto u = d->units.find(t.first);
-                if (u != d->units.end()) Face::setTexture(d->device, Face::deviceStage(d->vertex, u->second), t.second);
+                if (u == d->units.end()) continue;
+                d->device->SetTexture(static_cast<DWORD>(Face::deviceStage(d->vertex, u->second)), t.second);
             }
         return ok();
     }
@@ -168,7 +169,7 @@ public:
             if (held) held->Release();
             held = texture;
         }
-        hr = Face::setTexture(d->device, stage, texture);
+        hr = d->device->SetTexture(static_cast<DWORD>(stage), texture);
         return FAILED(hr) ? fail(hr) : ok();
     }
 
